@@ -1,0 +1,77 @@
+// Package access: look up a package, loading its file on a miss.
+#include "ComPtr.h"
+#include "ReportLine.h"
+#include "ZelDicMacroServices.h"
+
+#include "GetQTXIDicMgr.h"
+#include "WYMString.h"
+
+namespace
+{
+constexpr char kPrefix[] = "ZelDicMacroServices::GetPackage- ";
+constexpr int kInitMode = 1;
+constexpr int kLoadMode = 2;
+
+void Report(const char* message)
+{
+    zeldic::WriteReportLine(kPrefix, message);
+}
+
+// The first look-up, the load and the second look-up; the caller owns the manager.
+QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, const WYMString& fileName)
+{
+    ComPtr<QTXIDicPackage> package;
+    HRESULT found = manager.FindPackage(packageName, package.put());
+    if (package && SUCCEEDED(found))
+        return package.detach();
+    if (package)
+    {
+        Report("*** BIZARRE ***");
+        package.reset();
+    }
+
+    if (fileName.GetLengthInChar() == 0)
+    {
+        Report("*** ERROR *** Invalid File Name !");
+        return nullptr;
+    }
+    if (FAILED(manager.LoadPackage(fileName, kLoadMode)))
+    {
+        Report("*** ERROR *** QTXIDicMgr::LoadPackage failed !");
+        return nullptr;
+    }
+
+    found = manager.FindPackage(packageName, package.put());
+    if (package && FAILED(found))
+    {
+        Report("*** BIZARRE 2 ***");
+        return nullptr;
+    }
+    return package.detach();
+}
+} // namespace
+
+QTXIDicPackage* ZelDicMacroServices::GetPackage(const char* iPackageName, const char* iFileName)
+{
+    const WYMString packageName(iPackageName ? iPackageName : "");
+    const WYMString fileName(iFileName ? iFileName : "");
+
+    // Released on every path, also when handed back with a failure.
+    ComPtr<QTXIDicMgr> manager;
+    if (FAILED(GetQTXIDicMgr(manager.put())) || !manager)
+    {
+        Report("*** ERROR *** GetQTXIDicMgr failed !");
+        return nullptr;
+    }
+    if (FAILED(manager->Init(kInitMode)))
+    {
+        Report("*** ERROR *** QTXIDicMgr::Init failed !");
+        return nullptr;
+    }
+    if (packageName.GetLengthInChar() == 0)
+    {
+        Report("*** ERROR *** Invalid Package Name !");
+        return nullptr;
+    }
+    return FindOrLoad(*manager.get(), packageName, fileName);
+}

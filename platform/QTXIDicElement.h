@@ -1,0 +1,11 @@
+// Dictionary element interface.
+#pragma once
+
+#include "IUnknown.h"
+
+// {6F1B2C31-7A44-4E1D-9C0B-3E5A0D8B1E01}
+inline constexpr IID IID_QTXIDicElement = {0x6F1B2C31, 0x7A44, 0x4E1D, {0x9C, 0x0B, 0x3E, 0x5A, 0x0D, 0x8B, 0x1E, 0x01}};
+
+class QTXIDicElement : public IUnknown
+{
+};

@@ -1,0 +1,38 @@
+// A package: named elements, immutable once its file is loaded.
+#pragma once
+
+#include "ComObject.h"
+#include "Element.h"
+#include "QTXIDicPackage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
+{
+public:
+    Package(std::string_view name, std::string_view file, std::size_t line) : mName(name), mFile(file), mLine(line) {}
+
+    HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override;
+
+    // Loading only, before the package is published. False when the package already holds the name.
+    bool AddElement(std::string_view name);
+
+    std::string_view Name() const { return mName; }
+    // Where the package was defined, for diagnostics.
+    const std::string& File() const { return mFile; }
+    std::size_t Line() const { return mLine; }
+
+private:
+    ~Package() override = default;
+
+    std::string mName;
+    std::string mFile;
+    std::size_t mLine;
+    // Keys view the elements' own names.
+    std::unordered_map<std::string_view, OwnedRef<Element>> mElements;
+};
+
+using PackageRef = OwnedRef<Package>;

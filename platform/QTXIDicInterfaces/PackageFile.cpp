@@ -1,0 +1,136 @@
+// Package files: reading and parsing.
+#include "PackageFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace
+{
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kTrailing = " \t\r";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kShownNameBytes = 64;
+
+std::string_view TrimTrailing(std::string_view line)
+{
+    const std::size_t end = line.find_last_not_of(kTrailing);
+    return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+}
+
+std::string_view SkipBlanks(std::string_view text)
+{
+    const std::size_t begin = text.find_first_not_of(kBlanks);
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
+std::string Printable(std::string_view text, std::size_t limit)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text.substr(0, limit))
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\')
+        {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+        else
+            shown += c;
+    }
+    if (text.size() > limit)
+        shown += "...";
+    return shown;
+}
+
+bool Fail(PackageFileError& error, std::size_t line, std::string what)
+{
+    error.line = line;
+    error.what = std::move(what);
+    return false;
+}
+} // namespace
+
+bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error)
+{
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
+        return Fail(error, 0, "is a directory, not a package file");
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return Fail(error, 0, "cannot open the file");
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return Fail(error, 0, "cannot read the file");
+    return true;
+}
+
+bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
+                      PackageFileError& error)
+{
+    PackageTable parsed;
+    Package* current = nullptr;
+    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        content.remove_prefix(kByteOrderMark.size());
+
+    std::size_t lineNumber = 0;
+    while (!content.empty())
+    {
+        ++lineNumber;
+        const std::size_t end = content.find('\n');
+        std::string_view line = content.substr(0, end);
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+
+        if (line.find('\0') != std::string_view::npos)
+            return Fail(error, lineNumber, "NUL byte in the line");
+        line = SkipBlanks(TrimTrailing(line));
+        if (line.empty() || line.front() == '#')
+            continue;
+
+        const std::size_t keywordEnd = line.find_first_of(kBlanks);
+        const std::string_view keyword = line.substr(0, keywordEnd);
+        const std::string_view name =
+            keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
+        if (keyword != "package" && keyword != "element")
+            return Fail(error, lineNumber, "unknown keyword " + Quoted(keyword));
+        if (name.empty())
+            return Fail(error, lineNumber, std::string(keyword) + " without a name");
+
+        if (keyword == "package")
+        {
+            PackageRef package(new Package(name, fileName, lineNumber));
+            current = package.get();
+            const std::string_view key = package->Name();
+            if (!parsed.emplace(key, std::move(package)).second)
+                return Fail(error, lineNumber, "package " + Quoted(name) + " is defined twice in this file");
+        }
+        else if (!current)
+            return Fail(error, lineNumber, "element " + Quoted(name) + " comes before any package");
+        else if (!current->AddElement(name))
+            return Fail(error, lineNumber,
+                        "element " + Quoted(name) + " is defined twice in package " + Quoted(current->Name()));
+    }
+    packages = std::move(parsed);
+    return true;
+}
+
+std::string Quoted(std::string_view name)
+{
+    return '"' + Printable(name, kShownNameBytes) + '"';
+}
+
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
+{
+    std::string line = Printable(fileName, std::string_view::npos);
+    if (error.line != 0)
+        line += ':' + std::to_string(error.line);
+    line += ": " + error.what + '\n';
+    // One write, so that lines of concurrent loads do not interleave.
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}

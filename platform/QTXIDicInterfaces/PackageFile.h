@@ -1,0 +1,33 @@
+// Package files: reading and parsing, before anything reaches the dictionary.
+#pragma once
+
+#include "Package.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Packages keyed by their own names, with the dictionary's node type so that publishing
+// them moves nodes and allocates nothing.
+using PackageTable = std::unordered_map<std::string_view, PackageRef>;
+
+struct PackageFileError
+{
+    std::size_t line = 0; // 0 when the fault is not on a line
+    std::string what;
+};
+
+// Reads the whole file; false with error set when it cannot be opened or read.
+bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error);
+
+// Parses content into packages; false with error set at the first broken rule, and then
+// packages holds nothing. May throw std::bad_alloc.
+bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
+                      PackageFileError& error);
+
+// Name for a diagnostic: quoted, control bytes escaped, long names cut short.
+std::string Quoted(std::string_view name);
+
+// One line on standard error: "file:line: what", or "file: what" when there is no line.
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error);

@@ -1,0 +1,42 @@
+// Base library string.
+#include "WYMString.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(0), mInline{}
+{
+    const char* text = iText ? iText : "";
+    const std::size_t length = std::strlen(text);
+    if (length > kInlineCapacity)
+    {
+        // Out of memory leaves the string empty rather than throwing out of a constructor
+        // that callers treat as infallible.
+        mText = static_cast<char*>(std::malloc(length + 1));
+        if (!mText)
+        {
+            mText = mInline;
+            return;
+        }
+    }
+    std::memcpy(mText, text, length + 1);
+    mLength = length;
+}
+
+WYMString::~WYMString()
+{
+    if (mText != mInline)
+        std::free(mText);
+}
+
+int WYMString::GetLengthInChar() const noexcept
+{
+    // Clamped, never wrapped: a long text must not look empty or negative.
+    return mLength > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(mLength);
+}
+
+const char* WYMString::GetText() const noexcept
+{
+    return mText;
+}

@@ -1,0 +1,31 @@
+// Base library string: an immutable narrow string built from a NUL-terminated text.
+#pragma once
+
+#include "VELLIBExport.h"
+
+#include <cstddef>
+
+class VELLIB_API WYMString
+{
+public:
+    // Copies iText (null is taken as empty). Texts of up to 15 characters stay inline.
+    explicit WYMString(const char* iText) noexcept;
+    ~WYMString();
+
+    WYMString(const WYMString&) = delete;
+    WYMString& operator=(const WYMString&) = delete;
+
+    // Number of narrow characters; 0 for the empty string and no other.
+    int GetLengthInChar() const noexcept;
+    // NUL-terminated text; it may hold no other NUL since it was built from a C string.
+    const char* GetText() const noexcept;
+
+    std::size_t GetLengthInBytes() const noexcept { return mLength; }
+
+private:
+    static constexpr std::size_t kInlineCapacity = 15;
+
+    char* mText;
+    std::size_t mLength;
+    char mInline[kInlineCapacity + 1];
+};
