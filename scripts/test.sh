@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}"
+build="$root/build/test"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure

@@ -1,0 +1,133 @@
+// The library on the stand-in dictionary, from a caller's point of view.
+#include "ReportLines.h"
+#include "StandInDictionary.h"
+#include "ZelDicMacroServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const std::string kData = ZELDIC_TEST_DATA;
+
+// The references on an object besides the dictionary's own and the caller's.
+template <class T>
+ULONG OthersThanCaller(T* object)
+{
+    object->AddRef();
+    return object->Release() - 1;
+}
+
+TEST(IdentificationTest, ReturnsOneEveryTime)
+{
+    EXPECT_EQ(HALVERN_KIP2_INTERNAL_ZELDicMacro(), 1);
+    EXPECT_EQ(HALVERN_KIP2_INTERNAL_ZELDicMacro(), 1);
+}
+
+TEST(EndToEndTest, TypicalRoadLoadsOnceAndLeavesNothingReferenced)
+{
+    const std::string file = kData + "mechanical.pkg";
+    testing::internal::CaptureStdout();
+    QTXIDicPackage* package = ZelDicMacroServices::GetPackage("Mechanical", file.c_str());
+    ASSERT_NE(package, nullptr);
+    // Found at the first look-up: no file name is needed, so nothing is loaded.
+    QTXIDicPackage* again = ZelDicMacroServices::GetPackage("Mechanical", nullptr);
+    EXPECT_EQ(again, package);
+    QTXIDicElement* element = ZelDicMacroServices::GetElement(package, "Mass");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(OthersThanCaller(package), 2u) << "the dictionary's reference and the second caller's";
+    EXPECT_EQ(again->Release(), 2u);
+    EXPECT_EQ(OthersThanCaller(element), 1u) << "the package's own reference";
+    EXPECT_EQ(element->Release(), 1u);
+    EXPECT_EQ(package->Release(), 1u) << "only the dictionary's reference is left";
+    EXPECT_TRUE(HasElement("Thermal", "Temperature")) << "the whole file was loaded";
+}
+
+TEST(EndToEndTest, MissingElementIsNullAndSilent)
+{
+    const std::string file = kData + "mechanical.pkg";
+    ComPtr<QTXIDicPackage> package;
+    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", file.c_str());
+    ASSERT_TRUE(package);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), "Torque"), nullptr);
+    EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), "mass"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(EndToEndTest, MalformedFileReportsAndLoadsNothing)
+{
+    const std::string file = kData + "malformed.pkg";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZelDicMacroServices::GetPackage("Hydraulic", file.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), file + ":5: unknown keyword \"quantity\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
+    EXPECT_FALSE(HasPackage("Hydraulic"));
+    EXPECT_FALSE(HasPackage("Pneumatic"));
+}
+
+TEST(EndToEndTest, FileDefiningOtherPackagesGivesNullSilently)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZelDicMacroServices::GetPackage("Mechanical", (kData + "other.pkg").c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(HasPackage("Optical")) << "the file stays loaded";
+}
+
+TEST(EndToEndTest, NamesKeepInnerBlanksAndLoseLineEnds)
+{
+    struct Lookup
+    {
+        const char* file;
+        const char* package;
+        const char* element;
+    };
+    for (const Lookup& row : {Lookup{"crlf.pkg", "Electrical", "Voltage"}, Lookup{"crlf.pkg", "Electrical", "Current"},
+                              Lookup{"blanks.pkg", "Dimensions and tolerances", "Outer diameter"},
+                              Lookup{"blanks.pkg", "Dimensions and tolerances", "Fit H7/g6"}})
+    {
+        SCOPED_TRACE(row.element);
+        ComPtr<QTXIDicPackage> package;
+        *package.put() = ZelDicMacroServices::GetPackage(row.package, (kData + row.file).c_str());
+        ASSERT_TRUE(package);
+        ComPtr<QTXIDicElement> element;
+        *element.put() = ZelDicMacroServices::GetElement(package.get(), row.element);
+        EXPECT_TRUE(element);
+    }
+    EXPECT_FALSE(HasPackage("Electrical\r"));
+}
+
+TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
+{
+    const std::string missing = kData + "no-such-file.pkg";
+    const std::string directory = kData.substr(0, kData.size() - 1);
+    for (const std::string& file : {missing, directory, std::string(1 << 20, 'f'), std::string("\x01\xFF/\\?*")})
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZelDicMacroServices::GetPackage("Mechanical", file.c_str()), nullptr);
+        const std::string diagnostic = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
+        EXPECT_EQ(diagnostic.back(), '\n');
+    }
+}
+
+TEST(EndToEndTest, HugeAndOddNamesAreLookedUpAsTheyAre)
+{
+    const std::string huge(1 << 20, 'p');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ZelDicMacroServices::GetPackage(huge.c_str(), (kData + "other.pkg").c_str()), nullptr);
+    EXPECT_EQ(ZelDicMacroServices::GetPackage("\xC3\xA9\x7F\t", (kData + "other.pkg").c_str()), nullptr);
+    ComPtr<QTXIDicPackage> package;
+    *package.put() = ZelDicMacroServices::GetPackage("Optical", nullptr);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), huge.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+} // namespace

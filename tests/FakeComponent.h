@@ -1,0 +1,110 @@
+// Fakes of the component's objects whose answers each test scripts, with a ledger of
+// references and a log of the calls they receive.
+#pragma once
+
+#include "QTXIDicMgr.h"
+
+#include <string>
+#include <vector>
+
+using CallLog = std::vector<std::string>;
+
+// References held by the test itself count as one; everything else is in the ledger.
+template <class Interface>
+class FakeObject : public Interface
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1 + ++addRefs - releases; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1 + addRefs - ++releases; }
+
+    // References held beyond the test's own.
+    int Outstanding() const { return addRefs - releases; }
+
+    int addRefs = 0;
+    int releases = 0;
+};
+
+// What a look-up answers: its result, and whether it hands back its object (with one
+// reference for the caller, as the component would).
+struct Answer
+{
+    HRESULT result = E_FAIL;
+    bool handsBack = false;
+};
+
+// The caller must pass an empty slot; a filled one would be overwritten and leak.
+template <class Interface>
+HRESULT HandBack(const Answer& answer, FakeObject<Interface>& object, Interface** out, CallLog& log)
+{
+    if (*out)
+        log.push_back("slot not null");
+    if (answer.handsBack)
+    {
+        object.AddRef();
+        *out = &object;
+    }
+    return answer.result;
+}
+
+class FakeElement : public FakeObject<QTXIDicElement>
+{
+};
+
+class FakePackage : public FakeObject<QTXIDicPackage>
+{
+public:
+    explicit FakePackage(CallLog& log) : mLog(log) {}
+
+    HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override
+    {
+        mLog.push_back("FindElement(" + std::string(iElementName.GetText()) + ")");
+        return HandBack(findElement, element, oElement, mLog);
+    }
+
+    Answer findElement;
+    mutable FakeElement element;
+
+private:
+    CallLog& mLog;
+};
+
+// The manager answers FindPackage with firstFind and then secondFind, handing back
+// firstPackage and secondPackage respectively.
+class FakeMgr : public FakeObject<QTXIDicMgr>
+{
+public:
+    explicit FakeMgr(CallLog& log) : firstPackage(log), secondPackage(log), mLog(log) {}
+
+    HRESULT STDMETHODCALLTYPE Init(int iMode) override
+    {
+        mLog.push_back("Init(" + std::to_string(iMode) + ")");
+        return init;
+    }
+    HRESULT STDMETHODCALLTYPE LoadPackage(const WYMString& iFileName, int iMode) override
+    {
+        mLog.push_back("LoadPackage(" + std::string(iFileName.GetText()) + ", " + std::to_string(iMode) + ")");
+        return load;
+    }
+    HRESULT STDMETHODCALLTYPE FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage) override
+    {
+        mLog.push_back("FindPackage(" + std::string(iPackageName.GetText()) + ")");
+        const bool first = mFinds++ == 0;
+        return first ? HandBack(firstFind, firstPackage, oPackage, mLog) : HandBack(secondFind, secondPackage, oPackage, mLog);
+    }
+
+    HRESULT init = S_OK;
+    HRESULT load = S_OK;
+    Answer firstFind;
+    Answer secondFind;
+    FakePackage firstPackage;
+    FakePackage secondPackage;
+
+private:
+    CallLog& mLog;
+    int mFinds = 0;
+};

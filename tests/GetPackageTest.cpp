@@ -1,0 +1,253 @@
+// GetPackage against a scripted component: reports, calls, results and references.
+#include "FakeComponent.h"
+#include "ReportLines.h"
+#include "ScriptedGetQTXIDicMgr.h"
+#include "ZelDicMacroServices.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+namespace
+{
+constexpr HRESULT kPositive = S_FALSE;
+
+enum class Returned
+{
+    Null,
+    FirstPackage,
+    SecondPackage
+};
+
+struct GetPackageCase
+{
+    const char* name;
+    const char* packageName = "Mechanical";
+    const char* fileName = "parts.pkg";
+    Answer getMgr{S_OK, true};
+    HRESULT init = S_OK;
+    Answer firstFind;
+    HRESULT load = S_OK;
+    Answer secondFind;
+    std::string output;
+    Returned returned = Returned::Null;
+    CallLog calls;
+
+    GetPackageCase& Names(const char* package, const char* file)
+    {
+        packageName = package;
+        fileName = file;
+        return *this;
+    }
+    GetPackageCase& GetMgr(HRESULT result, bool handsBack)
+    {
+        getMgr = {result, handsBack};
+        return *this;
+    }
+    GetPackageCase& Init(HRESULT result)
+    {
+        init = result;
+        return *this;
+    }
+    GetPackageCase& FirstFind(HRESULT result, bool handsBack)
+    {
+        firstFind = {result, handsBack};
+        return *this;
+    }
+    GetPackageCase& Load(HRESULT result)
+    {
+        load = result;
+        return *this;
+    }
+    GetPackageCase& SecondFind(HRESULT result, bool handsBack)
+    {
+        secondFind = {result, handsBack};
+        return *this;
+    }
+    GetPackageCase& Writes(std::initializer_list<const char*> messages)
+    {
+        output = ReportLines(kGetPackagePrefix, messages);
+        return *this;
+    }
+    GetPackageCase& Returns(Returned which)
+    {
+        returned = which;
+        return *this;
+    }
+    GetPackageCase& Calls(CallLog log)
+    {
+        calls = std::move(log);
+        return *this;
+    }
+};
+
+GetPackageCase Row(const char* name)
+{
+    GetPackageCase row;
+    row.name = name;
+    return row;
+}
+
+const CallLog kUpToFirstFind = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)"};
+const CallLog kUpToLoad = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)", "LoadPackage(parts.pkg, 2)"};
+const CallLog kAllCalls = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)", "LoadPackage(parts.pkg, 2)",
+                           "FindPackage(Mechanical)"};
+
+const GetPackageCase kCases[] = {
+    Row("FoundAtFirstLookUp").FirstFind(S_OK, true).Returns(Returned::FirstPackage).Calls(kUpToFirstFind),
+    Row("FoundWithPositiveResult").FirstFind(kPositive, true).Returns(Returned::FirstPackage).Calls(kUpToFirstFind),
+    Row("FoundNeedsNoFileName")
+        .Names("Mechanical", nullptr)
+        .FirstFind(S_OK, true)
+        .Returns(Returned::FirstPackage)
+        .Calls(kUpToFirstFind),
+    Row("MissLoadsThenFinds").SecondFind(S_OK, true).Returns(Returned::SecondPackage).Calls(kAllCalls),
+    Row("MissWithSuccessAndNoPointerLoads")
+        .FirstFind(S_OK, false)
+        .SecondFind(S_OK, true)
+        .Returns(Returned::SecondPackage)
+        .Calls(kAllCalls),
+    Row("BlankNameIsLookedUp")
+        .Names("  ", "parts.pkg")
+        .FirstFind(S_OK, true)
+        .Returns(Returned::FirstPackage)
+        .Calls({"GetQTXIDicMgr", "Init(1)", "FindPackage(  )"}),
+    Row("StillMissingAfterLoadIsSilent").Calls(kAllCalls),
+    Row("SecondLookUpSuccessWithoutPointerIsSilent").SecondFind(S_OK, false).Calls(kAllCalls),
+    Row("PositiveResultsAreSuccess")
+        .GetMgr(kPositive, true)
+        .Init(kPositive)
+        .Load(kPositive)
+        .SecondFind(kPositive, true)
+        .Returns(Returned::SecondPackage)
+        .Calls(kAllCalls),
+    Row("ManagerFailsAndHandsBackOne")
+        .GetMgr(E_FAIL, true)
+        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
+        .Calls({"GetQTXIDicMgr"}),
+    Row("ManagerFailsWithoutOne")
+        .GetMgr(E_FAIL, false)
+        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
+        .Calls({"GetQTXIDicMgr"}),
+    Row("ManagerSucceedsWithoutOne")
+        .GetMgr(S_OK, false)
+        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
+        .Calls({"GetQTXIDicMgr"}),
+    Row("ManagerFailureComesBeforeNameCheck")
+        .Names(nullptr, nullptr)
+        .GetMgr(E_FAIL, false)
+        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
+        .Calls({"GetQTXIDicMgr"}),
+    Row("InitFails")
+        .Init(E_FAIL)
+        .Writes({"*** ERROR *** QTXIDicMgr::Init failed !"})
+        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+    Row("InitFailureComesBeforeNameCheck")
+        .Names("", "")
+        .Init(E_FAIL)
+        .Writes({"*** ERROR *** QTXIDicMgr::Init failed !"})
+        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+    Row("NullPackageName")
+        .Names(nullptr, "parts.pkg")
+        .Writes({"*** ERROR *** Invalid Package Name !"})
+        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+    Row("EmptyPackageName")
+        .Names("", "parts.pkg")
+        .Writes({"*** ERROR *** Invalid Package Name !"})
+        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+    Row("MissWithNullFileName")
+        .Names("Mechanical", nullptr)
+        .Writes({"*** ERROR *** Invalid File Name !"})
+        .Calls(kUpToFirstFind),
+    Row("MissWithEmptyFileName")
+        .Names("Mechanical", "")
+        .Writes({"*** ERROR *** Invalid File Name !"})
+        .Calls(kUpToFirstFind),
+    Row("LoadFails")
+        .Load(E_FAIL)
+        .Writes({"*** ERROR *** QTXIDicMgr::LoadPackage failed !"})
+        .Calls(kUpToLoad),
+    Row("BizarreFirstLookUpStillLoadsAndFinds")
+        .FirstFind(E_FAIL, true)
+        .SecondFind(S_OK, true)
+        .Writes({"*** BIZARRE ***"})
+        .Returns(Returned::SecondPackage)
+        .Calls(kAllCalls),
+    Row("BizarreFirstLookUpThenNoFileName")
+        .Names("Mechanical", nullptr)
+        .FirstFind(E_FAIL, true)
+        .Writes({"*** BIZARRE ***", "*** ERROR *** Invalid File Name !"})
+        .Calls(kUpToFirstFind),
+    Row("BizarreFirstLookUpThenLoadFails")
+        .FirstFind(E_FAIL, true)
+        .Load(E_FAIL)
+        .Writes({"*** BIZARRE ***", "*** ERROR *** QTXIDicMgr::LoadPackage failed !"})
+        .Calls(kUpToLoad),
+    Row("BizarreSecondLookUp").SecondFind(E_FAIL, true).Writes({"*** BIZARRE 2 ***"}).Calls(kAllCalls),
+    Row("BizarreBothLookUps")
+        .FirstFind(E_FAIL, true)
+        .SecondFind(E_FAIL, true)
+        .Writes({"*** BIZARRE ***", "*** BIZARRE 2 ***"})
+        .Calls(kAllCalls),
+};
+
+void PrintTo(const GetPackageCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class GetPackageTest : public testing::TestWithParam<GetPackageCase>
+{
+protected:
+    void SetUp() override
+    {
+        const GetPackageCase& row = GetParam();
+        mgr.init = row.init;
+        mgr.load = row.load;
+        mgr.firstFind = row.firstFind;
+        mgr.secondFind = row.secondFind;
+        ScriptGetQTXIDicMgr([this, row](QTXIDicMgr** oMgr) {
+            log.push_back("GetQTXIDicMgr");
+            return HandBack(row.getMgr, mgr, oMgr, log);
+        });
+    }
+    void TearDown() override { ScriptGetQTXIDicMgr(nullptr); }
+
+    QTXIDicPackage* Expected(Returned which)
+    {
+        switch (which)
+        {
+        case Returned::FirstPackage:
+            return &mgr.firstPackage;
+        case Returned::SecondPackage:
+            return &mgr.secondPackage;
+        case Returned::Null:
+            break;
+        }
+        return nullptr;
+    }
+
+    CallLog log;
+    FakeMgr mgr{log};
+};
+
+TEST_P(GetPackageTest, ReportsCallsAndBalancesReferences)
+{
+    const GetPackageCase& row = GetParam();
+
+    testing::internal::CaptureStdout();
+    QTXIDicPackage* const result = ZelDicMacroServices::GetPackage(row.packageName, row.fileName);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), row.output);
+
+    EXPECT_EQ(result, Expected(row.returned));
+    EXPECT_EQ(log, row.calls);
+    EXPECT_EQ(mgr.Outstanding(), 0) << "the manager's references must be as before the call";
+    EXPECT_EQ(mgr.firstPackage.Outstanding(), result == &mgr.firstPackage ? 1 : 0);
+    EXPECT_EQ(mgr.secondPackage.Outstanding(), result == &mgr.secondPackage ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, GetPackageTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<GetPackageCase>& info) { return info.param.name; });
+} // namespace

@@ -1,0 +1,39 @@
+// Short ways for tests to ask the stand-in dictionary directly.
+#pragma once
+
+#include "ComPtr.h"
+#include "GetQTXIDicMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline HRESULT LoadFile(const std::string& fileName)
+{
+    ComPtr<QTXIDicMgr> manager;
+    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    return manager->LoadPackage(WYMString(fileName.c_str()), 2);
+}
+
+inline bool HasPackage(const std::string& name)
+{
+    ComPtr<QTXIDicMgr> manager;
+    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    const HRESULT found = manager->FindPackage(WYMString(name.c_str()), package.put());
+    EXPECT_EQ(SUCCEEDED(found), package.get() != nullptr) << name;
+    return package.get() != nullptr;
+}
+
+inline bool HasElement(const std::string& packageName, const std::string& elementName)
+{
+    ComPtr<QTXIDicMgr> manager;
+    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    if (FAILED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+        return false;
+    ComPtr<QTXIDicElement> element;
+    const HRESULT found = package->FindElement(WYMString(elementName.c_str()), element.put());
+    EXPECT_EQ(SUCCEEDED(found), element.get() != nullptr) << elementName;
+    return element.get() != nullptr;
+}

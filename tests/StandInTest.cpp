@@ -1,0 +1,268 @@
+// The stand-in dictionary on its own: package files, look-ups, references, interfaces.
+#include "StandInDictionary.h"
+#include "TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace std::string_literals;
+
+const std::string kData = ZELDIC_TEST_DATA;
+
+TEST(StandInManagerTest, IsOneProcessWideObjectWithOneReferencePerCaller)
+{
+    ComPtr<QTXIDicMgr> first;
+    ComPtr<QTXIDicMgr> second;
+    ASSERT_EQ(GetQTXIDicMgr(first.put()), S_OK);
+    ASSERT_EQ(GetQTXIDicMgr(second.put()), S_OK);
+    EXPECT_EQ(first.get(), second.get());
+    const ULONG held = first->AddRef();
+    EXPECT_EQ(first->Release(), held - 1);
+    second.reset();
+    EXPECT_EQ(first->AddRef(), held - 1);
+    first->Release();
+    EXPECT_EQ(GetQTXIDicMgr(nullptr), E_POINTER);
+}
+
+TEST(StandInManagerTest, InitAcceptsModeOneEveryTime)
+{
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    EXPECT_EQ(manager->Init(1), S_OK);
+    EXPECT_EQ(manager->Init(1), S_OK);
+    EXPECT_EQ(manager->Init(0), E_INVALIDARG);
+    EXPECT_EQ(manager->Init(2), E_INVALIDARG);
+}
+
+TEST(StandInManagerTest, LoadAcceptsModeTwoOnly)
+{
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    EXPECT_EQ(manager->LoadPackage(WYMString((kData + "mechanical.pkg").c_str()), 1), E_INVALIDARG);
+    EXPECT_FALSE(HasPackage("Mechanical"));
+}
+
+TEST(StandInManagerTest, FindsEveryPackageAndElementOfALoadedFile)
+{
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    EXPECT_TRUE(HasElement("Mechanical", "Length"));
+    EXPECT_TRUE(HasElement("Mechanical", "Mass"));
+    EXPECT_TRUE(HasElement("Thermal", "Temperature"));
+    EXPECT_FALSE(HasElement("Thermal", "Mass"));
+}
+
+TEST(StandInManagerTest, ComparesNamesByExactBytes)
+{
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    for (const char* name : {"mechanical", "MECHANICAL", "Mechanical ", " Mechanical", "Mechanica", ""})
+        EXPECT_FALSE(HasPackage(name)) << '"' << name << '"';
+    EXPECT_FALSE(HasElement("Mechanical", "mass"));
+}
+
+TEST(StandInManagerTest, MissGivesNullAndNegativeResult)
+{
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    EXPECT_LT(manager->FindPackage(WYMString("Nowhere"), package.put()), 0);
+    EXPECT_EQ(package.get(), nullptr);
+    EXPECT_EQ(manager->FindPackage(WYMString("Nowhere"), nullptr), E_POINTER);
+}
+
+TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
+{
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    EXPECT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    EXPECT_EQ(LoadFile(kData + "../data/./mechanical.pkg"), S_OK) << "the same file under another spelling";
+    EXPECT_TRUE(HasPackage("Mechanical"));
+}
+
+TEST(StandInManagerTest, RefusesAPackageAnotherFileDefines)
+{
+    const TempFile first("first", "package Shared\nelement A\n");
+    const TempFile second("second", "package Own\nelement B\npackage Shared\nelement C\n");
+    ASSERT_EQ(LoadFile(first.Path()), S_OK);
+
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(second.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              second.Path() + ":3: package \"Shared\" is already defined by " + first.Path() + "\n");
+    EXPECT_FALSE(HasPackage("Own")) << "all or nothing";
+    EXPECT_FALSE(HasElement("Shared", "C"));
+    EXPECT_TRUE(HasElement("Shared", "A"));
+}
+
+TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
+{
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    {
+        ComPtr<QTXIDicMgr> manager;
+        ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+        ASSERT_EQ(manager->FindPackage(WYMString("Mechanical"), package.put()), S_OK);
+    }
+    ComPtr<QTXIDicElement> element;
+    ASSERT_EQ(package->FindElement(WYMString("Mass"), element.put()), S_OK);
+    // The dictionary, the package's table and each finder hold one reference each.
+    EXPECT_EQ(package->AddRef(), 3u);
+    EXPECT_EQ(package->Release(), 2u);
+    EXPECT_EQ(element->AddRef(), 3u);
+    EXPECT_EQ(element->Release(), 2u);
+    package.reset();
+    EXPECT_EQ(element->AddRef(), 3u);
+    EXPECT_EQ(element->Release(), 2u);
+}
+
+TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
+{
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    ASSERT_EQ(manager->FindPackage(WYMString("Mechanical"), package.put()), S_OK);
+    ComPtr<QTXIDicElement> element;
+    ASSERT_EQ(package->FindElement(WYMString("Mass"), element.put()), S_OK);
+
+    struct Object
+    {
+        const char* name;
+        IUnknown* object;
+        const IID& own;
+    };
+    const IID* const kInterfaces[] = {&IID_QTXIDicMgr, &IID_QTXIDicPackage, &IID_QTXIDicElement};
+    for (const Object& row : {Object{"manager", manager.get(), IID_QTXIDicMgr},
+                              Object{"package", package.get(), IID_QTXIDicPackage},
+                              Object{"element", element.get(), IID_QTXIDicElement}})
+    {
+        SCOPED_TRACE(row.name);
+        const ULONG held = row.object->AddRef() - 1;
+        row.object->Release();
+        for (const IID* iid : kInterfaces)
+        {
+            void* answer = &answer;
+            const bool own = *iid == row.own;
+            EXPECT_EQ(row.object->QueryInterface(*iid, &answer), own ? S_OK : E_NOINTERFACE);
+            EXPECT_EQ(answer, own ? static_cast<void*>(row.object) : nullptr);
+            if (answer)
+                static_cast<IUnknown*>(answer)->Release();
+        }
+        void* unknown = nullptr;
+        ASSERT_EQ(row.object->QueryInterface(IID_IUnknown, &unknown), S_OK);
+        EXPECT_EQ(unknown, static_cast<void*>(row.object));
+        EXPECT_EQ(static_cast<IUnknown*>(unknown)->Release(), held);
+        EXPECT_EQ(row.object->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    }
+}
+
+struct WellFormedCase
+{
+    const char* name;
+    std::string content;
+    std::vector<std::pair<std::string, std::string>> found; // package, element
+};
+
+void PrintTo(const WellFormedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WellFormedFileTest : public testing::TestWithParam<WellFormedCase>
+{
+};
+
+TEST_P(WellFormedFileTest, LoadsEveryPackageAndElement)
+{
+    const TempFile file("file", GetParam().content);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const auto& [package, element] : GetParam().found)
+        EXPECT_TRUE(element.empty() ? HasPackage(package) : HasElement(package, element))
+            << '"' << package << "\" \"" << element << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, WellFormedFileTest,
+    testing::Values(
+        WellFormedCase{"CommentsAndBlankLines",
+                       "# comment\n\n   \npackage WfComments\n# element Hidden\nelement Shown\n",
+                       {{"WfComments", "Shown"}}},
+        WellFormedCase{"ElementsGoToNearestPackageAbove",
+                       "package WfFirst\nelement A\npackage WfSecond\nelement B\n",
+                       {{"WfFirst", "A"}, {"WfSecond", "B"}}},
+        WellFormedCase{"CrLfLineEnds", "package WfCrLf\r\nelement Volt\r\n", {{"WfCrLf", "Volt"}}},
+        WellFormedCase{"TrailingBlanksAndTabsAreCut", "package WfTrail \t \nelement Mass\t\t\n", {{"WfTrail", "Mass"}}},
+        WellFormedCase{"TabsAndRunsOfBlanksSeparate", "package\t \tWfTabs\nelement     Inner blanks  kept\n",
+                       {{"WfTabs", "Inner blanks  kept"}}},
+        WellFormedCase{"NamesHoldAnyOtherBytes", "package Wf#\xC3\xA9\x01\"\nelement \xFF\\x\n",
+                       {{"Wf#\xC3\xA9\x01\"", "\xFF\\x"}}},
+        WellFormedCase{"LastLineWithoutEndOfLine", "package WfNoEol\nelement Last", {{"WfNoEol", "Last"}}},
+        WellFormedCase{"PackageWithoutElements", "package WfEmpty\n", {{"WfEmpty", ""}}},
+        WellFormedCase{"ByteOrderMark", "\xEF\xBB\xBFpackage WfBom\n", {{"WfBom", ""}}},
+        WellFormedCase{"VeryLongName", "package WfLong\nelement " + std::string(1 << 20, 'x') + "\n",
+                       {{"WfLong", std::string(1 << 20, 'x')}}},
+        WellFormedCase{"EmptyFile", "", {}}),
+    [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
+
+struct BrokenCase
+{
+    const char* name;
+    std::string content;
+    std::string diagnostic; // after "<file>:"
+};
+
+void PrintTo(const BrokenCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class BrokenFileTest : public testing::TestWithParam<BrokenCase>
+{
+};
+
+TEST_P(BrokenFileTest, FailsWithDiagnosticAndAddsNothing)
+{
+    const TempFile file("file", GetParam().content);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(file.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), file.Path() + ":" + GetParam().diagnostic + "\n");
+    EXPECT_FALSE(HasPackage("BfBefore")) << "a package before the broken line";
+    EXPECT_FALSE(HasPackage("BfAfter"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, BrokenFileTest,
+    testing::Values(
+        BrokenCase{"UnknownKeyword", "package BfBefore\nelement A\nquantity B\n", "3: unknown keyword \"quantity\""},
+        BrokenCase{"KeywordGluedToName", "package BfBefore\nelementA\n", "2: unknown keyword \"elementA\""},
+        BrokenCase{"PackageWithoutName", "package BfBefore\npackage \t\n", "2: package without a name"},
+        BrokenCase{"ElementWithoutName", "package BfBefore\nelement\r\n", "2: element without a name"},
+        BrokenCase{"ElementBeforeAnyPackage", "# parts\nelement Mass\npackage BfAfter\n",
+                   "2: element \"Mass\" comes before any package"},
+        BrokenCase{"ElementTwice", "package BfBefore\nelement A\nelement B\nelement A\n",
+                   "4: element \"A\" is defined twice in package \"BfBefore\""},
+        BrokenCase{"PackageTwice", "package BfBefore\npackage BfAfter\npackage BfBefore\n",
+                   "3: package \"BfBefore\" is defined twice in this file"},
+        BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, "2: NUL byte in the line"},
+        BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n",
+                   "2: unknown keyword \"\\x1b[2J\""},
+        BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
+                   "1: element \"" + std::string(64, 'n') + "...\" comes before any package"}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+TEST(StandInFileTest, MissingFileAndDirectoryFailWithDiagnostic)
+{
+    const std::string missing = kData + "no-such-file.pkg";
+    const std::string directory = kData.substr(0, kData.size() - 1);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(missing), 0);
+    EXPECT_LT(LoadFile(directory), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              missing + ": cannot open the file\n" + directory + ": is a directory, not a package file\n");
+}
+} // namespace
