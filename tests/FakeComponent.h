@@ -10,23 +10,34 @@
 using CallLog = std::vector<std::string>;
 
 // References held by the test itself count as one; everything else is in the ledger.
+// Releases are logged too, so that tests see when each one happens.
 template <class Interface>
 class FakeObject : public Interface
 {
 public:
+    FakeObject(CallLog& log, const char* label) : mReleaseLog(log), mLabel(label) {}
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
     {
         *object = nullptr;
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return 1 + ++addRefs - releases; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1 + addRefs - ++releases; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        mReleaseLog.push_back(std::string("Release(") + mLabel + ")");
+        return 1 + addRefs - ++releases;
+    }
 
     // References held beyond the test's own.
     int Outstanding() const { return addRefs - releases; }
 
     int addRefs = 0;
     int releases = 0;
+
+private:
+    CallLog& mReleaseLog;
+    const char* mLabel;
 };
 
 // What a look-up answers: its result, and whether it hands back its object (with one
@@ -53,12 +64,14 @@ HRESULT HandBack(const Answer& answer, FakeObject<Interface>& object, Interface*
 
 class FakeElement : public FakeObject<QTXIDicElement>
 {
+public:
+    explicit FakeElement(CallLog& log) : FakeObject(log, "element") {}
 };
 
 class FakePackage : public FakeObject<QTXIDicPackage>
 {
 public:
-    explicit FakePackage(CallLog& log) : mLog(log) {}
+    FakePackage(CallLog& log, const char* label) : FakeObject(log, label), element(log), mLog(log) {}
 
     HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override
     {
@@ -78,7 +91,10 @@ private:
 class FakeMgr : public FakeObject<QTXIDicMgr>
 {
 public:
-    explicit FakeMgr(CallLog& log) : firstPackage(log), secondPackage(log), mLog(log) {}
+    explicit FakeMgr(CallLog& log)
+        : FakeObject(log, "manager"), firstPackage(log, "first package"), secondPackage(log, "second package"), mLog(log)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE Init(int iMode) override
     {

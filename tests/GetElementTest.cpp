@@ -30,7 +30,8 @@ const GetElementCase kCases[] = {
     {"BlankNameIsLookedUp", true, " ", {S_OK, true}, "", true, {"FindElement( )"}},
     {"MissingWithFailureIsSilent", true, "Mass", {E_FAIL, false}, "", false, kFindsMass},
     {"MissingWithSuccessIsSilent", true, "Mass", {S_OK, false}, "", false, kFindsMass},
-    {"Bizarre", true, "Mass", {E_FAIL, true}, ReportLines(kGetElementPrefix, {"*** BIZARRE ***"}), false, kFindsMass},
+    {"Bizarre", true, "Mass", {E_FAIL, true}, ReportLines(kGetElementPrefix, {"*** BIZARRE ***"}), false,
+     {"FindElement(Mass)", "Release(element)"}},
     {"NullPackage", false, "Mass", {}, ReportLines(kGetElementPrefix, {"*** ERROR *** Input argument (Package) is NULL !"}),
      false, {}},
     {"NullPackageIsTestedBeforeNullName", false, nullptr, {},
@@ -52,7 +53,7 @@ class GetElementTest : public testing::TestWithParam<GetElementCase>
 {
 protected:
     CallLog log;
-    FakePackage package{log};
+    FakePackage package{log, "package"};
 };
 
 TEST_P(GetElementTest, ReportsCallsAndBalancesReferences)

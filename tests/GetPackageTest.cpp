@@ -90,10 +90,18 @@ GetPackageCase Row(const char* name)
     return row;
 }
 
-const CallLog kUpToFirstFind = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)"};
-const CallLog kUpToLoad = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)", "LoadPackage(parts.pkg, 2)"};
-const CallLog kAllCalls = {"GetQTXIDicMgr", "Init(1)", "FindPackage(Mechanical)", "LoadPackage(parts.pkg, 2)",
-                           "FindPackage(Mechanical)"};
+const char kGet[] = "GetQTXIDicMgr";
+const char kInit[] = "Init(1)";
+const char kFind[] = "FindPackage(Mechanical)";
+const char kLoad[] = "LoadPackage(parts.pkg, 2)";
+const char kReleaseManager[] = "Release(manager)";
+const char kReleaseFirst[] = "Release(first package)";
+const char kReleaseSecond[] = "Release(second package)";
+
+const CallLog kUpToFirstFind = {kGet, kInit, kFind, kReleaseManager};
+const CallLog kUpToLoad = {kGet, kInit, kFind, kLoad, kReleaseManager};
+const CallLog kAllCalls = {kGet, kInit, kFind, kLoad, kFind, kReleaseManager};
+const CallLog kUpToInit = {kGet, kInit, kReleaseManager};
 
 const GetPackageCase kCases[] = {
     Row("FoundAtFirstLookUp").FirstFind(S_OK, true).Returns(Returned::FirstPackage).Calls(kUpToFirstFind),
@@ -113,7 +121,7 @@ const GetPackageCase kCases[] = {
         .Names("  ", "parts.pkg")
         .FirstFind(S_OK, true)
         .Returns(Returned::FirstPackage)
-        .Calls({"GetQTXIDicMgr", "Init(1)", "FindPackage(  )"}),
+        .Calls({kGet, kInit, "FindPackage(  )", kReleaseManager}),
     Row("StillMissingAfterLoadIsSilent").Calls(kAllCalls),
     Row("SecondLookUpSuccessWithoutPointerIsSilent").SecondFind(S_OK, false).Calls(kAllCalls),
     Row("PositiveResultsAreSuccess")
@@ -126,37 +134,37 @@ const GetPackageCase kCases[] = {
     Row("ManagerFailsAndHandsBackOne")
         .GetMgr(E_FAIL, true)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({"GetQTXIDicMgr"}),
+        .Calls({kGet, kReleaseManager}),
     Row("ManagerFailsWithoutOne")
         .GetMgr(E_FAIL, false)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({"GetQTXIDicMgr"}),
+        .Calls({kGet}),
     Row("ManagerSucceedsWithoutOne")
         .GetMgr(S_OK, false)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({"GetQTXIDicMgr"}),
+        .Calls({kGet}),
     Row("ManagerFailureComesBeforeNameCheck")
         .Names(nullptr, nullptr)
         .GetMgr(E_FAIL, false)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({"GetQTXIDicMgr"}),
+        .Calls({kGet}),
     Row("InitFails")
         .Init(E_FAIL)
         .Writes({"*** ERROR *** QTXIDicMgr::Init failed !"})
-        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+        .Calls(kUpToInit),
     Row("InitFailureComesBeforeNameCheck")
         .Names("", "")
         .Init(E_FAIL)
         .Writes({"*** ERROR *** QTXIDicMgr::Init failed !"})
-        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+        .Calls(kUpToInit),
     Row("NullPackageName")
         .Names(nullptr, "parts.pkg")
         .Writes({"*** ERROR *** Invalid Package Name !"})
-        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+        .Calls(kUpToInit),
     Row("EmptyPackageName")
         .Names("", "parts.pkg")
         .Writes({"*** ERROR *** Invalid Package Name !"})
-        .Calls({"GetQTXIDicMgr", "Init(1)"}),
+        .Calls(kUpToInit),
     Row("MissWithNullFileName")
         .Names("Mechanical", nullptr)
         .Writes({"*** ERROR *** Invalid File Name !"})
@@ -174,23 +182,26 @@ const GetPackageCase kCases[] = {
         .SecondFind(S_OK, true)
         .Writes({"*** BIZARRE ***"})
         .Returns(Returned::SecondPackage)
-        .Calls(kAllCalls),
+        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kFind, kReleaseManager}),
     Row("BizarreFirstLookUpThenNoFileName")
         .Names("Mechanical", nullptr)
         .FirstFind(E_FAIL, true)
         .Writes({"*** BIZARRE ***", "*** ERROR *** Invalid File Name !"})
-        .Calls(kUpToFirstFind),
+        .Calls({kGet, kInit, kFind, kReleaseFirst, kReleaseManager}),
     Row("BizarreFirstLookUpThenLoadFails")
         .FirstFind(E_FAIL, true)
         .Load(E_FAIL)
         .Writes({"*** BIZARRE ***", "*** ERROR *** QTXIDicMgr::LoadPackage failed !"})
-        .Calls(kUpToLoad),
-    Row("BizarreSecondLookUp").SecondFind(E_FAIL, true).Writes({"*** BIZARRE 2 ***"}).Calls(kAllCalls),
+        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kReleaseManager}),
+    Row("BizarreSecondLookUp")
+        .SecondFind(E_FAIL, true)
+        .Writes({"*** BIZARRE 2 ***"})
+        .Calls({kGet, kInit, kFind, kLoad, kFind, kReleaseSecond, kReleaseManager}),
     Row("BizarreBothLookUps")
         .FirstFind(E_FAIL, true)
         .SecondFind(E_FAIL, true)
         .Writes({"*** BIZARRE ***", "*** BIZARRE 2 ***"})
-        .Calls(kAllCalls),
+        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kFind, kReleaseSecond, kReleaseManager}),
 };
 
 void PrintTo(const GetPackageCase& row, std::ostream* out)
