@@ -27,14 +27,16 @@ std::string_view SkipBlanks(std::string_view text)
     return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
-std::string Printable(std::string_view text, std::size_t limit)
+// Control bytes are always escaped, and the bytes in alsoEscaped too: a quoted name escapes
+// its quotes and backslashes, while a file name keeps them, so that Windows paths read as typed.
+std::string Printable(std::string_view text, std::size_t limit, std::string_view alsoEscaped)
 {
     static const char kHex[] = "0123456789abcdef";
     std::string shown;
     for (const char c : text.substr(0, limit))
     {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\')
+        if (byte < 0x20 || byte == 0x7F || alsoEscaped.find(c) != std::string_view::npos)
         {
             shown += "\\x";
             shown += kHex[byte >> 4];
@@ -121,12 +123,12 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 
 std::string Quoted(std::string_view name)
 {
-    return '"' + Printable(name, kShownNameBytes) + '"';
+    return '"' + Printable(name, kShownNameBytes, "\"\\") + '"';
 }
 
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
 {
-    std::string line = Printable(fileName, std::string_view::npos);
+    std::string line = Printable(fileName, std::string_view::npos, "");
     if (error.line != 0)
         line += ':' + std::to_string(error.line);
     line += ": " + error.what + '\n';
