@@ -1,11 +1,20 @@
-# Fails unless LIBRARY's dynamic symbol table defines exactly the three entry points.
-execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${LIBRARY}
-  OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+# Fails unless LIBRARY exports exactly the three entry points: read with OBJDUMP from a
+# Windows DLL's export table, otherwise with NM from the dynamic symbol table.
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+  # The names follow "[Ordinal/Name Pointer] Table", one "[ n] name" line each.
+  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${headers}")
+  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]*" symbols "${table}")
+  list(TRANSFORM symbols REPLACE "^\t\\[ *[0-9]+\\] " "")
+else()
+  execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${LIBRARY}
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+  string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+  string(REPLACE "\n" ";" symbols "${symbols}")
 endif()
-string(REGEX REPLACE "\n$" "" symbols "${symbols}")
-string(REPLACE "\n" ";" symbols "${symbols}")
+if(failed)
+  message(FATAL_ERROR "could not read the exports of ${LIBRARY}")
+endif()
 list(SORT symbols)
 set(expected
   HALVERN_KIP2_INTERNAL_ZELDicMacro
