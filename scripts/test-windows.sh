@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows DLLs, example and tests with MinGW-w64, and runs every test
+# under Wine, in a Wine prefix inside the build folder.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" g++-mingw-w64-i686-posix wine wine32:i386
+build="$root/build/windows"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+cmake --build "$build" -j "$jobs"
+status=0
+ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=$?
+# Wine's server for the prefix stays a few seconds after the last program; nothing outlives the leg.
+WINEPREFIX="$build/wineprefix" wineserver -w
+exit "$status"
