@@ -52,7 +52,8 @@ if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the package holds\n  ${files}\nexpected\n  ${expected}")
 endif()
 
-execute_process(COMMAND ${root}/usr/${BINDIR}/zeldic-lookup OUTPUT_VARIABLE road ERROR_VARIABLE road RESULT_VARIABLE failed)
+execute_process(COMMAND ${root}/usr/${BINDIR}/zeldic-lookup
+  OUTPUT_VARIABLE road ERROR_VARIABLE road RESULT_VARIABLE failed)
 if(failed OR NOT road MATCHES "element \"Mass\": found")
   message(FATAL_ERROR "zeldic-lookup from the package failed:\n${road}")
 endif()
