@@ -1,6 +1,6 @@
 # Packs the build tree into a .deb and unpacks it into a scratch root with dpkg -x. Fails
 # unless the package names its version and the C++ runtime it needs, holds exactly the
-# install tree under /usr, and its zeldic-lookup runs from the scratch root.
+# install tree under /usr, and its zeldic-lookup (when EXAMPLES) runs from the scratch root.
 file(REMOVE_RECURSE ${WORK})
 set(config_option)
 if(CONFIG)
@@ -32,7 +32,10 @@ if(CONFIG)
 else()
   set(targets_config noconfig)
 endif()
-set(expected usr/${BINDIR}/zeldic-lookup usr/${DATADIR}/ZELDicMacro/sample.pkg usr/${LIBDIR}/pkgconfig/ZELDicMacro.pc)
+set(expected usr/${LIBDIR}/pkgconfig/ZELDicMacro.pc)
+if(EXAMPLES)
+  list(APPEND expected usr/${BINDIR}/zeldic-lookup usr/${DATADIR}/ZELDicMacro/sample.pkg)
+endif()
 foreach(header GetQTXIDicMgr IUnknown QTXIDicElement QTXIDicInterfacesExport QTXIDicMgr QTXIDicPackage VELLIBExport
         WYMString ZELDicMacroExport ZelDicMacroServices)
   list(APPEND expected usr/${INCLUDEDIR}/ZELDicMacro/${header}.h)
@@ -52,8 +55,10 @@ if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the package holds\n  ${files}\nexpected\n  ${expected}")
 endif()
 
-execute_process(COMMAND ${root}/usr/${BINDIR}/zeldic-lookup
-  OUTPUT_VARIABLE road ERROR_VARIABLE road RESULT_VARIABLE failed)
-if(failed OR NOT road MATCHES "element \"Mass\": found")
-  message(FATAL_ERROR "zeldic-lookup from the package failed:\n${road}")
+if(EXAMPLES)
+  execute_process(COMMAND ${root}/usr/${BINDIR}/zeldic-lookup
+    OUTPUT_VARIABLE road ERROR_VARIABLE road RESULT_VARIABLE failed)
+  if(failed OR NOT road MATCHES "element \"Mass\": found")
+    message(FATAL_ERROR "zeldic-lookup from the package failed:\n${road}")
+  endif()
 endif()
