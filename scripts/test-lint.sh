@@ -6,7 +6,8 @@ source "$(dirname "$0")/common.sh"
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang-format clang-tidy git
 cd "$root"
 failed=0
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+mapfile -t sources < <(git -c safe.directory="$root" ls-files -- '*.cpp' '*.h')
+[ ${#sources[@]} -gt 0 ] || { echo "git lists no sources in $root" >&2; exit 1; }
 clang-format --dry-run --Werror "${sources[@]}" || failed=1
 
 # Only the compile database is needed: configuring is enough.
