@@ -3,7 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace
 {
@@ -11,12 +17,12 @@ constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kUsage = 2;
 
-const char kUsageText[] =
-    "usage: zeldic-lookup FILE PACKAGE [ELEMENT...]\n"
-    "       zeldic-lookup            (the typical road on the bundled sample file)\n"
-    "Looks PACKAGE up in the dictionary, loading FILE when it is not there yet,\n"
-    "then each ELEMENT in that package. Exit status: 0 when everything was found,\n"
-    "1 when something was not, 2 on wrong usage.\n";
+const char kUsageText[] = "usage: zeldic-lookup [--] FILE PACKAGE [ELEMENT...]\n"
+                          "       zeldic-lookup            (the typical road on the bundled sample file)\n"
+                          "       zeldic-lookup --help | --version\n"
+                          "Looks PACKAGE up in the dictionary, loading FILE when it is not there yet,\n"
+                          "then each ELEMENT in that package. Exit status: 0 when everything was found,\n"
+                          "1 when something was not, 2 on wrong usage.\n";
 
 // Releases what it holds; every reference the library hands out is released once.
 template <class T>
@@ -52,17 +58,32 @@ bool Lookup(const char* file, const char* packageName, const char* const* elemen
     return all;
 }
 
-// The sample sits beside the program.
-std::string SampleFile(const char* program)
+// The program's own file: argv[0] may be a bare name that was found through PATH.
+std::filesystem::path ProgramFile(const char* argv0)
 {
-    const std::string path(program);
-    const std::size_t slash = path.find_last_of("/\\");
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "sample.pkg";
+#ifdef _WIN32
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        return path;
+#else
+    std::error_code failed;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (!failed)
+        return self;
+#endif
+    return argv0;
 }
 
-int ShowRoad(const char* program)
+// The sample sits at the same place relative to the program in the build tree and when installed.
+std::string SampleFile(const char* argv0)
 {
-    const std::string sample = SampleFile(program);
+    return (ProgramFile(argv0).parent_path() / ZELDIC_SAMPLE_FROM_PROGRAM).lexically_normal().string();
+}
+
+int ShowRoad(const char* argv0)
+{
+    const std::string sample = SampleFile(argv0);
     std::printf("The typical road on %s:\n", sample.c_str());
     const char* const elements[] = {"Length", "Mass", "Moment of inertia", "Torque"};
     Lookup(sample.c_str(), "Mechanical", elements, 4);
@@ -76,22 +97,35 @@ int ShowRoad(const char* program)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-    {
-        std::fputs(kUsageText, stdout);
-        return kFound;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-    {
-        std::printf("zeldic-lookup %s\n", ZELDICMACRO_VERSION);
-        return kFound;
-    }
     if (argc == 1)
         return ShowRoad(argv[0]);
-    if (argc < 3)
+
+    // Options come first; "--" ends them, for a FILE whose name begins with '-'.
+    const char* const option = argv[1];
+    int first = 1;
+    if (option[0] == '-' && option[1] != '\0')
+    {
+        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0)
+        {
+            std::fputs(kUsageText, stdout);
+            return kFound;
+        }
+        if (std::strcmp(option, "--version") == 0)
+        {
+            std::printf("zeldic-lookup (ZELDicMacro) %s\n", ZELDICMACRO_VERSION);
+            return kFound;
+        }
+        if (std::strcmp(option, "--") != 0)
+        {
+            std::fprintf(stderr, "zeldic-lookup: unknown option %s\n%s", option, kUsageText);
+            return kUsage;
+        }
+        first = 2;
+    }
+    if (argc - first < 2)
     {
         std::fputs(kUsageText, stderr);
         return kUsage;
     }
-    return Lookup(argv[1], argv[2], argv + 3, argc - 3) ? kFound : kNotFound;
+    return Lookup(argv[first], argv[first + 1], argv + first + 2, argc - first - 2) ? kFound : kNotFound;
 }

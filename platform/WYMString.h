@@ -26,6 +26,6 @@ private:
     static constexpr std::size_t kInlineCapacity = 15;
 
     char* mText;
-    std::size_t mLength;
-    char mInline[kInlineCapacity + 1];
+    std::size_t mLength = 0;
+    char mInline[kInlineCapacity + 1] = {};
 };

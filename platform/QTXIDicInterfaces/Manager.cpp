@@ -23,7 +23,7 @@ std::string FileKey(const std::string& fileName)
 
 Manager& Manager::Instance()
 {
-    static Manager* const instance = new Manager;
+    static auto* const instance = new Manager;
     return *instance;
 }
 

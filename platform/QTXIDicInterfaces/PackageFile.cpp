@@ -60,7 +60,7 @@ bool Fail(PackageFileError& error, std::size_t line, std::string what)
 
 bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
         return Fail(error, 0, "is a directory, not a package file");
     std::ifstream in(fileName, std::ios::binary);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(0), mInline{}
+WYMString::WYMString(const char* iText) noexcept : mText(mInline)
 {
     const char* text = iText ? iText : "";
     const std::size_t length = std::strlen(text);

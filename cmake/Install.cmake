@@ -1,0 +1,37 @@
+# The installed library: headers, the three libraries, a CMake package and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+set(ZELDIC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZELDicMacro)
+# Platform headers have generic names (IUnknown.h), so they all go in a folder of our own.
+set(ZELDIC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/ZELDicMacro)
+
+install(TARGETS ZELDicMacro QTXIDicInterfaces VELLIB EXPORT ZELDicMacroTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR})
+install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR})
+
+configure_package_config_file(cmake/ZELDicMacroConfig.cmake.in ZELDicMacroConfig.cmake
+  INSTALL_DESTINATION ${ZELDIC_PACKAGE_DIR})
+# A new major version changes the libraries' SOVERSION, so only the same major fits.
+write_basic_package_version_file(ZELDicMacroConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacroConfig.cmake ${PROJECT_BINARY_DIR}/ZELDicMacroConfigVersion.cmake
+  DESTINATION ${ZELDIC_PACKAGE_DIR})
+
+# Paths relative to the .pc file itself, so that the tree can be installed under any prefix.
+set(ZELDIC_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH ZELDIC_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR})
+
+if(MINGW)
+  # The compiler's runtime, so that the DLLs and programs run where MinGW is not installed.
+  foreach(runtime libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+      OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${runtime_path}")
+      install(FILES ${runtime_path} DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+  endforeach()
+endif()
