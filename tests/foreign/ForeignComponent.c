@@ -32,7 +32,8 @@ typedef struct GUID
 /* C reaches a C++ function under its mangled name, spelt as this target's assembler wants. */
 #define FOREIGN_STRING(x) #x
 #define FOREIGN_EXPANDED_STRING(x) FOREIGN_STRING(x)
-#define CXX_NAME(mangled) __asm__(FOREIGN_EXPANDED_STRING(__USER_LABEL_PREFIX__) mangled)
+/* The label is two string literals joined; a parenthesised one would not join. */
+#define CXX_NAME(mangled) __asm__(FOREIGN_EXPANDED_STRING(__USER_LABEL_PREFIX__) mangled) /* NOLINT(bugprone-macro-parentheses) */
 
 /* The base library's string, opaque here. Its text comes from its own member function, called
    the way C++ calls members: on 32-bit Windows the object travels in ECX (thiscall), which GCC
