@@ -24,14 +24,3 @@ set(ZELDIC_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH ZELDIC_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR})
-
-if(MINGW)
-  # The compiler's runtime, so that the DLLs and programs run where MinGW is not installed.
-  foreach(runtime libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-      OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(IS_ABSOLUTE "${runtime_path}")
-      install(FILES ${runtime_path} DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
-  endforeach()
-endif()
