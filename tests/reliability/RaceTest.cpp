@@ -136,6 +136,11 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
     ASSERT_EQ(LoadFile(mechanical), S_OK);
     const Counts mass = CountsOf("Mechanical", "Mass");
     const Counts temperature = CountsOf("Thermal", "Temperature");
+    // What a package and its element hold when no caller holds them: the measure for the
+    // packages loaded during the race.
+    const TempFile control("control", "package Race control\nelement " + RaceElement(0) + "\n");
+    ASSERT_EQ(LoadFile(control.Path()), S_OK);
+    const Counts unheld = CountsOf("Race control", RaceElement(0));
 
     std::vector<std::unique_ptr<TempFile>> files;
     for (int file = 0; file < kFiles; ++file)
@@ -170,20 +175,20 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
     const Counts temperatureAfter = CountsOf("Thermal", "Temperature");
     EXPECT_EQ(temperatureAfter.package, temperature.package);
     EXPECT_EQ(temperatureAfter.element, temperature.element);
-    // Once no caller holds them, packages and elements loaded meanwhile are held as the
-    // preloaded ones are: by the dictionary and by their package alone.
+    // Once no caller holds them, packages and elements loaded meanwhile hold no more than
+    // the control: the dictionary's reference and their package's.
     for (int file = 0; file < kFiles; ++file)
         for (int element = 0; element < kElementsPerFile; ++element)
         {
             const Counts counts = CountsOf(RacePackage(file), RaceElement(element));
-            EXPECT_EQ(counts.package, mass.package) << RacePackage(file);
-            EXPECT_EQ(counts.element, mass.element) << RacePackage(file) << ' ' << RaceElement(element);
+            EXPECT_EQ(counts.package, unheld.package) << RacePackage(file);
+            EXPECT_EQ(counts.element, unheld.element) << RacePackage(file) << ' ' << RaceElement(element);
         }
     for (int file = 0; file < kFiles; ++file)
     {
         const Counts counts = CountsOf(TwinPackage(file), RaceElement(0));
-        EXPECT_EQ(counts.package, mass.package) << TwinPackage(file);
-        EXPECT_EQ(counts.element, mass.element) << TwinPackage(file);
+        EXPECT_EQ(counts.package, unheld.package) << TwinPackage(file);
+        EXPECT_EQ(counts.element, unheld.element) << TwinPackage(file);
     }
 }
 } // namespace
