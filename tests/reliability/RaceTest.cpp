@@ -123,7 +123,7 @@ void Load(int loader, const std::vector<std::unique_ptr<TempFile>>& files, const
     for (int i = 0; i < kFiles; ++i)
     {
         const std::string& path = files[(i * (loader + 1)) % kFiles]->Path();
-        const std::size_t slash = path.find_last_of('/');
+        const std::size_t slash = path.find_last_of("/\\");
         const std::string spelled = loader % 2 ? path : path.substr(0, slash) + "/." + path.substr(slash);
         if (FAILED(manager->LoadPackage(WYMString(spelled.c_str()), 2)))
             ++wrong;
