@@ -233,6 +233,8 @@ TEST_P(GetPackageAnswerSpaceTest, KeepsItsPromisesOnEveryAnswer)
     for (const NameKind& fileName : kNameKinds)
         if (!HasFailure())
             Walk(first, 0, GetParam(), fileName);
+    if (HasFailure())
+        return;
 
     for (int step = 0; step < kStepCount; ++step)
     {
