@@ -167,7 +167,8 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
             thread.join();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no call reported";
-    EXPECT_EQ(wrong.load(), 0) << "loads that failed, and calls that missed what they should have found or found what they should not";
+    EXPECT_EQ(wrong.load(), 0) << "failed loads, and calls that missed what they should have found or found what "
+                                  "they should not";
 
     const Counts massAfter = CountsOf("Mechanical", "Mass");
     EXPECT_EQ(massAfter.package, mass.package);
