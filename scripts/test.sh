@@ -10,4 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
 bash "$root/scripts/test-windows.sh"
+bash "$root/scripts/test-sanitizers.sh"
+bash "$root/scripts/test-memcheck.sh"
+bash "$root/scripts/test-fuzz.sh"
 bash "$root/scripts/test-lint.sh"

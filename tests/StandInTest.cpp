@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -80,21 +83,6 @@ TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
     EXPECT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
     EXPECT_EQ(LoadFile(kData + "../data/./mechanical.pkg"), S_OK) << "the same file under another spelling";
     EXPECT_TRUE(HasPackage("Mechanical"));
-}
-
-TEST(StandInManagerTest, RefusesAPackageAnotherFileDefines)
-{
-    const TempFile first("first", "package Shared\nelement A\n");
-    const TempFile second("second", "package Own\nelement B\npackage Shared\nelement C\n");
-    ASSERT_EQ(LoadFile(first.Path()), S_OK);
-
-    testing::internal::CaptureStderr();
-    EXPECT_LT(LoadFile(second.Path()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              second.Path() + ":3: package \"Shared\" is already defined by " + first.Path() + "\n");
-    EXPECT_FALSE(HasPackage("Own")) << "all or nothing";
-    EXPECT_FALSE(HasElement("Shared", "C"));
-    EXPECT_TRUE(HasElement("Shared", "A"));
 }
 
 TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
@@ -209,11 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"EmptyFile", "", {}}),
     [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
 
+enum class Source
+{
+    Content,
+    MissingFile,
+    Directory
+};
+
 struct BrokenCase
 {
     const char* name;
     std::string content;
-    std::string diagnostic; // after "<file>:"
+    std::string diagnostic; // after the file's name
+    Source source = Source::Content;
 };
 
 void PrintTo(const BrokenCase& row, std::ostream* out)
@@ -221,48 +217,94 @@ void PrintTo(const BrokenCase& row, std::ostream* out)
     *out << row.name;
 }
 
+// The references an object holds, counted while the caller holds one of its own.
+ULONG References(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+// References of each package and element, 0 for one that is missing.
+std::vector<ULONG> References(const std::vector<std::pair<std::string, std::string>>& objects)
+{
+    std::vector<ULONG> references;
+    for (const auto& [packageName, elementName] : objects)
+    {
+        ComPtr<QTXIDicMgr> manager;
+        EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+        ComPtr<QTXIDicPackage> package;
+        ComPtr<QTXIDicElement> element;
+        if (SUCCEEDED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+            package->FindElement(WYMString(elementName.c_str()), element.put());
+        references.push_back(package ? References(package.get()) : 0);
+        references.push_back(element ? References(element.get()) : 0);
+    }
+    return references;
+}
+
+// A dictionary that already holds a file, so that a broken file has something to disturb.
 class BrokenFileTest : public testing::TestWithParam<BrokenCase>
 {
+protected:
+    void SetUp() override { ASSERT_EQ(LoadFile(kHeld), S_OK); }
+
+    static inline const std::string kHeld = kData + "mechanical.pkg";
+    static inline const std::vector<std::pair<std::string, std::string>> kHeldObjects = {
+        {"Mechanical", "Length"}, {"Mechanical", "Mass"}, {"Thermal", "Temperature"}};
 };
 
-TEST_P(BrokenFileTest, FailsWithDiagnosticAndAddsNothing)
+TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
 {
-    const TempFile file("file", GetParam().content);
+    const BrokenCase& row = GetParam();
+    const TempFile file("file", row.content);
+    const std::string& path = file.Path();
+    if (row.source != Source::Content)
+        std::filesystem::remove(path);
+    if (row.source == Source::Directory)
+        std::filesystem::create_directory(path);
+    const std::vector<ULONG> held = References(kHeldObjects);
+
     testing::internal::CaptureStderr();
-    EXPECT_LT(LoadFile(file.Path()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), file.Path() + ":" + GetParam().diagnostic + "\n");
+    EXPECT_LT(LoadFile(path), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), path + row.diagnostic + "\n");
     EXPECT_FALSE(HasPackage("BfBefore")) << "a package before the broken line";
     EXPECT_FALSE(HasPackage("BfAfter"));
+    EXPECT_EQ(References(kHeldObjects), held) << "the held packages and elements, with their references";
+    EXPECT_FALSE(HasElement("Mechanical", "Torque"));
+
+    // The broken file was not taken as loaded: mended, it loads.
+    const std::string mended = std::string("BfMended") + row.name;
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "package " << mended << "\n";
+    EXPECT_EQ(LoadFile(path), S_OK);
+    EXPECT_TRUE(HasPackage(mended));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
-        BrokenCase{"UnknownKeyword", "package BfBefore\nelement A\nquantity B\n", "3: unknown keyword \"quantity\""},
-        BrokenCase{"KeywordGluedToName", "package BfBefore\nelementA\n", "2: unknown keyword \"elementA\""},
-        BrokenCase{"PackageWithoutName", "package BfBefore\npackage \t\n", "2: package without a name"},
-        BrokenCase{"ElementWithoutName", "package BfBefore\nelement\r\n", "2: element without a name"},
+        BrokenCase{"UnknownKeyword", "package BfBefore\nelement A\nquantity B\n", ":3: unknown keyword \"quantity\""},
+        BrokenCase{"KeywordGluedToName", "package BfBefore\nelementA\n", ":2: unknown keyword \"elementA\""},
+        BrokenCase{"PackageWithoutName", "package BfBefore\npackage \t\n", ":2: package without a name"},
+        BrokenCase{"ElementWithoutName", "package BfBefore\nelement\r\n", ":2: element without a name"},
         BrokenCase{"ElementBeforeAnyPackage", "# parts\nelement Mass\npackage BfAfter\n",
-                   "2: element \"Mass\" comes before any package"},
+                   ":2: element \"Mass\" comes before any package"},
         BrokenCase{"ElementTwice", "package BfBefore\nelement A\nelement B\nelement A\n",
-                   "4: element \"A\" is defined twice in package \"BfBefore\""},
+                   ":4: element \"A\" is defined twice in package \"BfBefore\""},
         BrokenCase{"PackageTwice", "package BfBefore\npackage BfAfter\npackage BfBefore\n",
-                   "3: package \"BfBefore\" is defined twice in this file"},
-        BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, "2: NUL byte in the line"},
+                   ":3: package \"BfBefore\" is defined twice in this file"},
+        BrokenCase{"PackageAnotherFileDefines", "package BfBefore\nelement A\npackage Mechanical\nelement Torque\n",
+                   ":3: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
+        BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
+        BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
+                   ":3: unknown keyword \"quantity\""},
         BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n",
-                   "2: unknown keyword \"\\x1b[2J\""},
+                   ":2: unknown keyword \"\\x1b[2J\""},
         BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
-                   "1: element \"" + std::string(64, 'n') + "...\" comes before any package"}),
+                   ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
+        BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",
+                   ":2: unknown keyword \"" + std::string(64, 'k') + "...\""},
+        BrokenCase{"MissingFile", "", ": cannot open the file", Source::MissingFile},
+        BrokenCase{"Directory", "", ": is a directory, not a package file", Source::Directory}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
-
-TEST(StandInFileTest, MissingFileAndDirectoryFailWithDiagnostic)
-{
-    const std::string missing = kData + "no-such-file.pkg";
-    const std::string directory = kData.substr(0, kData.size() - 1);
-    testing::internal::CaptureStderr();
-    EXPECT_LT(LoadFile(missing), 0);
-    EXPECT_LT(LoadFile(directory), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              missing + ": cannot open the file\n" + directory + ": is a directory, not a package file\n");
-}
 } // namespace

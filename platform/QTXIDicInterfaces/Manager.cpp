@@ -42,7 +42,8 @@ HRESULT STDMETHODCALLTYPE Manager::LoadPackage(const WYMString& iFileName, int i
     }
     catch (const std::bad_alloc&)
     {
-        WriteDiagnostic(iFileName.GetText(), {0, "out of memory while loading"});
+        // A fixed text: building an error here would need memory too.
+        WriteDiagnostic(iFileName.GetText(), 0, "out of memory while loading");
         return E_OUTOFMEMORY;
     }
     catch (...)

@@ -1,9 +1,11 @@
 // Package files: reading and parsing.
 #include "PackageFile.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -27,27 +29,86 @@ std::string_view SkipBlanks(std::string_view text)
     return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
-// Control bytes are always escaped, and the bytes in alsoEscaped too: a quoted name escapes
-// its quotes and backslashes, while a file name keeps them, so that Windows paths read as typed.
-std::string Printable(std::string_view text, std::size_t limit, std::string_view alsoEscaped)
+// How a diagnostic shows one byte: control bytes, and the bytes in alsoEscaped, as \xNN. A quoted
+// name escapes its quotes and backslashes, while a file name keeps them, so that Windows paths
+// read as typed.
+std::string_view ShowByte(char c, std::string_view alsoEscaped, char (&shown)[4])
 {
     static const char kHex[] = "0123456789abcdef";
+    const auto byte = static_cast<unsigned char>(c);
+    shown[0] = c;
+    if (byte >= 0x20 && byte != 0x7F && alsoEscaped.find(c) == std::string_view::npos)
+        return {shown, 1};
+    shown[0] = '\\';
+    shown[1] = 'x';
+    shown[2] = kHex[byte >> 4];
+    shown[3] = kHex[byte & 0xF];
+    return {shown, 4};
+}
+
+std::string Printable(std::string_view text, std::size_t limit, std::string_view alsoEscaped)
+{
     std::string shown;
     for (const char c : text.substr(0, limit))
     {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || alsoEscaped.find(c) != std::string_view::npos)
-        {
-            shown += "\\x";
-            shown += kHex[byte >> 4];
-            shown += kHex[byte & 0xF];
-        }
-        else
-            shown += c;
+        char byte[4];
+        shown += ShowByte(c, alsoEscaped, byte);
     }
     if (text.size() > limit)
         shown += "...";
     return shown;
+}
+
+// Writes to standard error through a buffer of its own, so that it needs no memory.
+class UnallocatedWriter
+{
+public:
+    UnallocatedWriter() = default;
+    ~UnallocatedWriter() { Flush(); }
+
+    UnallocatedWriter(const UnallocatedWriter&) = delete;
+    UnallocatedWriter& operator=(const UnallocatedWriter&) = delete;
+
+    void Put(std::string_view text)
+    {
+        for (const char c : text)
+        {
+            if (mUsed == sizeof mBuffer)
+                Flush();
+            mBuffer[mUsed++] = c;
+        }
+    }
+
+private:
+    void Flush()
+    {
+        std::fwrite(mBuffer, 1, mUsed, stderr);
+        mUsed = 0;
+    }
+
+    char mBuffer[256];
+    std::size_t mUsed = 0;
+};
+
+// The diagnostic line when there is no memory to build it in one piece.
+void WriteInPieces(std::string_view fileName, std::size_t line, std::string_view what)
+{
+    UnallocatedWriter out;
+    for (const char c : fileName)
+    {
+        char byte[4];
+        out.Put(ShowByte(c, "", byte));
+    }
+    if (line != 0)
+    {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line);
+        out.Put(":");
+        out.Put(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+    }
+    out.Put(": ");
+    out.Put(what);
+    out.Put("\n");
 }
 
 bool Fail(PackageFileError& error, std::size_t line, std::string what)
@@ -126,13 +187,27 @@ std::string Quoted(std::string_view name)
     return '"' + Printable(name, kShownNameBytes, "\"\\") + '"';
 }
 
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept
 {
-    std::string line = Printable(fileName, std::string_view::npos, "");
-    if (error.line != 0)
-        line += ':' + std::to_string(error.line);
-    line += ": " + error.what + '\n';
-    // One write, so that lines of concurrent loads do not interleave.
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    WriteDiagnostic(fileName, error.line, error.what);
+}
+
+void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept
+{
+    try
+    {
+        std::string text = Printable(fileName, std::string_view::npos, "");
+        if (line != 0)
+            text += ':' + std::to_string(line);
+        text += ": ";
+        text += what;
+        text += '\n';
+        // One write, so that lines of concurrent loads do not interleave.
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        WriteInPieces(fileName, line, what);
+    }
     std::fflush(stderr);
 }

@@ -30,4 +30,6 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 std::string Quoted(std::string_view name);
 
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error);
+// Never throws, not even when memory has run out.
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
+void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept;
