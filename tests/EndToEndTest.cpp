@@ -10,6 +10,8 @@
 namespace
 {
 const std::string kData = ZELDIC_TEST_DATA;
+// No package file of the tests defines it.
+constexpr char kUndefined[] = "Acoustic";
 
 // The references on an object besides the dictionary's own and the caller's.
 template <class T>
@@ -74,7 +76,7 @@ TEST(EndToEndTest, MalformedFileReportsAndLoadsNothing)
 TEST(EndToEndTest, FileDefiningOtherPackagesGivesNullSilently)
 {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ZelDicMacroServices::GetPackage("Mechanical", (kData + "other.pkg").c_str()), nullptr);
+    EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, (kData + "other.pkg").c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(HasPackage("Optical")) << "the file stays loaded";
 }
@@ -110,7 +112,7 @@ TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
     {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ZelDicMacroServices::GetPackage("Mechanical", file.c_str()), nullptr);
+        EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, file.c_str()), nullptr);
         const std::string diagnostic = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
