@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -64,7 +63,11 @@ bool ReadPackageFile(const std::string& fileName, std::string& content, PackageF
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return Fail(error, 0, "cannot open the file");
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In large blocks: a character at a time costs more than parsing the file.
+    char block[1 << 16];
+    content.clear();
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        content.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return Fail(error, 0, "cannot read the file");
     return true;
