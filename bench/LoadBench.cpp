@@ -24,10 +24,10 @@ std::size_t HeapInUse()
 }
 
 // Every load keeps its package for the rest of the process, so fewer for larger files.
-benchmark::IterationCount LoadsPerRepetition(std::size_t elementCount)
+benchmark::IterationCount LoadsPerRound(std::size_t elementCount)
 {
-    constexpr std::size_t kElementsPerRepetition = 100000;
-    return static_cast<benchmark::IterationCount>(std::max<std::size_t>(1, kElementsPerRepetition / elementCount));
+    constexpr std::size_t kElementsPerRound = 100000;
+    return static_cast<benchmark::IterationCount>(std::max<std::size_t>(1, kElementsPerRound / elementCount));
 }
 
 // Times load(fileName) on a freshly written file of elementCount elements under a package
@@ -103,17 +103,14 @@ void StdUnorderedSetRead(benchmark::State& state)
 }
 } // namespace
 
-void RegisterLoadBenchmarks()
+void RegisterLoadBenchmarks(int rounds)
 {
     for (const std::size_t elementCount : {1000, 10000, 100000, 1000000})
-    {
-        benchmark::RegisterBenchmark("LoadPackage", LoadPackage)
-            ->Arg(static_cast<std::int64_t>(elementCount))
-            ->Iterations(LoadsPerRepetition(elementCount))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("StdUnorderedSet_read", StdUnorderedSetRead)
-            ->Arg(static_cast<std::int64_t>(elementCount))
-            ->Iterations(LoadsPerRepetition(elementCount))
-            ->Unit(benchmark::kMillisecond);
-    }
+        for (int round = 0; round < rounds; ++round)
+            for (const auto& [name, run] : {std::pair{"LoadPackage", LoadPackage},
+                                            std::pair{"StdUnorderedSet_read", StdUnorderedSetRead}})
+                benchmark::RegisterBenchmark(name, run)
+                    ->Arg(static_cast<std::int64_t>(elementCount))
+                    ->Iterations(LoadsPerRound(elementCount))
+                    ->Unit(benchmark::kMillisecond);
 }

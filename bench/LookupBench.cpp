@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,13 +18,17 @@
 
 namespace
 {
-// The hit paths run in the smallest dictionary, on names in the middle of its packages.
-constexpr std::size_t kSmall = 10;
+// The hit paths look up one name that every size holds.
 const std::string kPackage = PackageName(3);
 const std::string kElement = ElementName(3);
 // Each size is looked up on the same number of names, spread evenly over it: the working
 // set is then alike in every size, and only the size of the table differs.
 constexpr std::size_t kRotation = 10;
+
+std::size_t Size(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
 
 // Heap allocations per iteration, reported as a counter.
 class AllocationsPerIteration
@@ -51,10 +56,11 @@ QTXIDicPackage* FindPackageByName(const std::string& name)
     return package;
 }
 
-void GetPackageHit(benchmark::State& state, const std::string& fileName)
+void GetPackageHit(benchmark::State& state, const char* fileNamePrefix)
 {
-    if (!GrowPackagesTo(kSmall))
+    if (!GrowPackagesTo(Size(state)))
         return state.SkipWithError("cannot load the packages");
+    const std::string fileName = fileNamePrefix + PackagesFileName(Size(state));
     const AllocationsPerIteration allocations(state);
     for (auto _ : state)
     {
@@ -66,9 +72,9 @@ void GetPackageHit(benchmark::State& state, const std::string& fileName)
 
 void ByHandGetPackageHit(benchmark::State& state)
 {
-    if (!GrowPackagesTo(kSmall))
+    if (!GrowPackagesTo(Size(state)))
         return state.SkipWithError("cannot load the packages");
-    const std::string fileName = PackagesFileName(kSmall);
+    const std::string fileName = PackagesFileName(Size(state));
     const AllocationsPerIteration allocations(state);
     for (auto _ : state)
     {
@@ -84,11 +90,19 @@ void ByHandGetPackageHit(benchmark::State& state)
     }
 }
 
+// Built once per size: the benchmark runs several times per repetition.
+const std::unordered_map<std::string, int>& PackageNameMap(std::size_t count)
+{
+    static std::map<std::size_t, std::unordered_map<std::string, int>> maps;
+    std::unordered_map<std::string, int>& names = maps[count];
+    for (std::size_t i = names.size(); i < count; ++i)
+        names.emplace(PackageName(i), 0);
+    return names;
+}
+
 void StdUnorderedMapFind(benchmark::State& state)
 {
-    std::unordered_map<std::string, int> packages;
-    for (std::size_t i = 0; i < kSmall; ++i)
-        packages.emplace(PackageName(i), 0);
+    const std::unordered_map<std::string, int>& packages = PackageNameMap(Size(state));
     const std::string name = kPackage;
     for (auto _ : state)
         benchmark::DoNotOptimize(packages.find(name));
@@ -97,7 +111,7 @@ void StdUnorderedMapFind(benchmark::State& state)
 void GetElementHit(benchmark::State& state)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(kSmall));
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -112,7 +126,7 @@ void GetElementHit(benchmark::State& state)
 void ByHandFindElementHit(benchmark::State& state)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(kSmall));
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -151,11 +165,10 @@ void RotateLookUps(benchmark::State& state, const std::vector<std::unique_ptr<WY
 
 void FindPackage(benchmark::State& state)
 {
-    const auto count = static_cast<std::size_t>(state.range(0));
     ComPtr<QTXIDicMgr> manager;
-    if (FAILED(GetQTXIDicMgr(manager.put())) || !GrowPackagesTo(count))
+    if (FAILED(GetQTXIDicMgr(manager.put())) || !GrowPackagesTo(Size(state)))
         return state.SkipWithError("cannot load the packages");
-    RotateLookUps(state, SpreadNames(count, PackageName), [&](const WYMString& name) {
+    RotateLookUps(state, SpreadNames(Size(state), PackageName), [&](const WYMString& name) {
         QTXIDicPackage* package = nullptr;
         manager->FindPackage(name, &package);
         return package;
@@ -164,12 +177,11 @@ void FindPackage(benchmark::State& state)
 
 void FindElement(benchmark::State& state)
 {
-    const auto count = static_cast<std::size_t>(state.range(0));
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(count));
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
     if (!package)
         return state.SkipWithError("cannot load the package");
-    RotateLookUps(state, SpreadNames(count, ElementName), [&](const WYMString& name) {
+    RotateLookUps(state, SpreadNames(Size(state), ElementName), [&](const WYMString& name) {
         QTXIDicElement* element = nullptr;
         package->FindElement(name, &element);
         return element;
@@ -177,17 +189,31 @@ void FindElement(benchmark::State& state)
 }
 } // namespace
 
-void RegisterLookUpBenchmarks()
+void RegisterLookUpBenchmarks(int rounds)
 {
-    benchmark::RegisterBenchmark("GetPackage_hit", GetPackageHit, PackagesFileName(kSmall));
-    benchmark::RegisterBenchmark("ByHand_GetPackage_hit", ByHandGetPackageHit);
-    benchmark::RegisterBenchmark("StdUnorderedMap_find", StdUnorderedMapFind);
-    // Informative: a file name past the inline 15 characters costs its name string a malloc.
-    benchmark::RegisterBenchmark("GetPackage_hit_long_file_name", GetPackageHit,
-                                 "a-package-file-of-the-dictionary-" + PackagesFileName(kSmall));
-    benchmark::RegisterBenchmark("GetElement_hit", GetElementHit);
-    benchmark::RegisterBenchmark("ByHand_FindElement_hit", ByHandFindElementHit);
-    // Smallest to largest: the dictionary only grows.
-    benchmark::RegisterBenchmark("FindPackage", FindPackage)->Arg(10)->Arg(1000)->Arg(1000000);
-    benchmark::RegisterBenchmark("FindElement", FindElement)->Arg(10)->Arg(1000)->Arg(1000000);
+    constexpr std::int64_t kSizes[] = {10, 1000, 1000000};
+    constexpr double kSecondsPerRun = 0.2;
+    const auto add = [&](const char* name, auto&& run, std::int64_t size) {
+        benchmark::RegisterBenchmark(name, run)->Arg(size)->MinTime(kSecondsPerRun);
+    };
+    // Smallest to largest, since the dictionary only grows; all packages before the
+    // element packages, so that each size of dictionary holds that many packages.
+    for (const std::int64_t size : kSizes)
+        for (int round = 0; round < rounds; ++round)
+        {
+            add("GetPackage_hit", [](benchmark::State& state) { GetPackageHit(state, ""); }, size);
+            add("ByHand_GetPackage_hit", ByHandGetPackageHit, size);
+            add("StdUnorderedMap_find", StdUnorderedMapFind, size);
+            // Informative: a file name past 15 characters costs its name string a malloc.
+            add("GetPackage_hit_long_file_name",
+                [](benchmark::State& state) { GetPackageHit(state, "a-long-directory/"); }, size);
+            add("FindPackage", FindPackage, size);
+        }
+    for (const std::int64_t size : kSizes)
+        for (int round = 0; round < rounds; ++round)
+        {
+            add("GetElement_hit", GetElementHit, size);
+            add("ByHand_FindElement_hit", ByHandFindElementHit, size);
+            add("FindElement", FindElement, size);
+        }
 }

@@ -76,7 +76,7 @@ bool LoadFile(const std::string& fileName)
 
 std::string PackagesFileName(std::size_t count)
 {
-    return "packages-" + std::to_string(count) + ".pkg";
+    return "p" + std::to_string(count) + ".pkg";
 }
 
 bool GrowPackagesTo(std::size_t count)
@@ -102,7 +102,7 @@ std::string PackageOfElements(std::size_t elementCount)
     if (found != loaded.end())
         return found->second;
     const std::string name = "Elements" + std::to_string(elementCount);
-    const std::string fileName = "elements-" + std::to_string(elementCount) + ".pkg";
+    const std::string fileName = "e" + std::to_string(elementCount) + ".pkg";
     WriteScratchFile(fileName, ElementsFileContent(name, elementCount));
     if (!LoadFile(fileName))
         return {};

@@ -20,7 +20,8 @@ void WriteScratchFile(const std::string& fileName, const std::string& content);
 bool LoadFile(const std::string& fileName);
 
 // Makes the dictionary hold packages PackageName(0...count - 1), loading those it lacks
-// from the file PackagesFileName(count). Packages of other names are not counted.
+// from the file PackagesFileName(count), a name of at most 15 characters. Packages of
+// other names are not counted.
 bool GrowPackagesTo(std::size_t count);
 std::string PackagesFileName(std::size_t count);
 
