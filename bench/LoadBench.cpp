@@ -16,6 +16,9 @@
 
 namespace
 {
+// Numbers the files and their packages across all loads of the process.
+std::size_t gFileNumber = 0;
+
 // Bytes of the heap in use, malloc's own bookkeeping included, as the process sees it.
 std::size_t HeapInUse()
 {
@@ -36,14 +39,17 @@ benchmark::IterationCount LoadsPerRound(std::size_t elementCount)
 template <class Load, class Discard>
 void TimeOnFreshFiles(benchmark::State& state, Load load, Discard discard)
 {
-    static std::size_t fileNumber = 0;
     const auto elementCount = static_cast<std::size_t>(state.range(0));
     std::size_t keptBytes = 0;
+    std::size_t fileBytes = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
-        const std::string fileName = "load-" + std::to_string(++fileNumber) + ".pkg";
-        WriteScratchFile(fileName, ElementsFileContent("Load" + std::to_string(fileNumber), elementCount));
+        const std::string number = std::to_string(++gFileNumber);
+        const std::string fileName = "load-" + number + ".pkg";
+        const std::string content = ElementsFileContent("Load" + number, elementCount);
+        fileBytes = content.size();
+        WriteScratchFile(fileName, content);
         const std::size_t before = HeapInUse();
         state.ResumeTiming();
 
@@ -60,8 +66,7 @@ void TimeOnFreshFiles(benchmark::State& state, Load load, Discard discard)
     state.counters["bytes_per_element"] =
         benchmark::Counter(static_cast<double>(keptBytes) / static_cast<double>(elementCount),
                            benchmark::Counter::kAvgIterations);
-    state.counters["file_bytes"] =
-        static_cast<double>(ElementsFileContent("Load0", elementCount).size());
+    state.counters["file_bytes"] = static_cast<double>(fileBytes);
 }
 
 void LoadPackage(benchmark::State& state)

@@ -9,6 +9,6 @@
 // run at the same time may be lost.
 std::size_t AllocationCount();
 
-// Whether malloc is counted too, and not only operator new. It is not under glibc-less
-// systems and sanitizers, whose own malloc must stay in place.
+// Whether malloc is counted too, and not only operator new: not without glibc, nor under
+// a sanitizer, whose own malloc must stay in place.
 bool CountsMalloc();
