@@ -3,6 +3,7 @@
 
 #include "VELLIBExport.h"
 
+#include <climits>
 #include <cstddef>
 
 class VELLIB_API WYMString
@@ -15,8 +16,12 @@ public:
     WYMString(const WYMString&) = delete;
     WYMString& operator=(const WYMString&) = delete;
 
-    // Number of narrow characters; 0 for the empty string and no other.
-    int GetLengthInChar() const noexcept;
+    // Number of narrow characters; 0 for the empty string and no other. Clamped, never
+    // wrapped: a long text must not look empty or negative.
+    int GetLengthInChar() const noexcept
+    {
+        return mLength > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(mLength);
+    }
     // NUL-terminated text; it may hold no other NUL since it was built from a C string.
     const char* GetText() const noexcept;
 

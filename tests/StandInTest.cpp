@@ -17,6 +17,15 @@ using namespace std::string_literals;
 
 const std::string kData = ZELDIC_TEST_DATA;
 
+// Lines "element e0", "element e1", ...
+std::string NumberedElements(int count)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i)
+        elements += "element e" + std::to_string(i) + "\n";
+    return elements;
+}
+
 TEST(StandInManagerTest, IsOneProcessWideObjectWithOneReferencePerCaller)
 {
     ComPtr<QTXIDicMgr> first;
@@ -104,6 +113,33 @@ TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
     package.reset();
     EXPECT_EQ(element->AddRef(), 3u);
     EXPECT_EQ(element->Release(), 2u);
+}
+
+TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
+{
+    // Enough elements for the package's table to grow many times over.
+    constexpr int kCount = 20000;
+    const TempFile file("large", "package Large\n" + NumberedElements(kCount));
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    ComPtr<QTXIDicPackage> package;
+    ASSERT_EQ(manager->FindPackage(WYMString("Large"), package.put()), S_OK);
+    int missing = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        ComPtr<QTXIDicElement> element;
+        if (FAILED(package->FindElement(WYMString(("e" + std::to_string(i)).c_str()), element.put())) || !element)
+            ++missing;
+    }
+    EXPECT_EQ(missing, 0);
+    for (const char* other : {"e", "e20000", "e-1", "E0", "e0 ", "e00"})
+    {
+        ComPtr<QTXIDicElement> element;
+        EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
+        EXPECT_EQ(element.get(), nullptr) << other;
+    }
 }
 
 TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
@@ -291,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ":2: element \"Mass\" comes before any package"},
         BrokenCase{"ElementTwice", "package BfBefore\nelement A\nelement B\nelement A\n",
                    ":4: element \"A\" is defined twice in package \"BfBefore\""},
+        BrokenCase{"ElementTwiceFarApart", "package BfBefore\nelement A\n" + NumberedElements(5000) + "element A\n",
+                   ":5003: element \"A\" is defined twice in package \"BfBefore\""},
         BrokenCase{"PackageTwice", "package BfBefore\npackage BfAfter\npackage BfBefore\n",
                    ":3: package \"BfBefore\" is defined twice in this file"},
         BrokenCase{"PackageAnotherFileDefines", "package BfBefore\nelement A\npackage Mechanical\nelement Torque\n",

@@ -6,17 +6,15 @@ HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QT
     if (!oElement)
         return E_POINTER;
     *oElement = nullptr;
-    const auto found = mElements.find(std::string_view(iElementName.GetText(), iElementName.GetLengthInBytes()));
-    if (found == mElements.end())
+    Element* const found = mElements.Find(std::string_view(iElementName.GetText(), iElementName.GetLengthInBytes()));
+    if (!found)
         return E_FAIL;
-    found->second->AddRef();
-    *oElement = found->second.get();
+    found->AddRef();
+    *oElement = found;
     return S_OK;
 }
 
 bool Package::AddElement(std::string_view name)
 {
-    OwnedRef<Element> element(new Element(name));
-    const std::string_view key = element->Name();
-    return mElements.emplace(key, std::move(element)).second;
+    return mElements.Insert(OwnedRef<Element>(new Element(name)));
 }

@@ -3,12 +3,12 @@
 
 #include "ComObject.h"
 #include "Element.h"
+#include "ElementTable.h"
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
@@ -31,8 +31,7 @@ private:
     std::string mName;
     std::string mFile;
     std::size_t mLine;
-    // Keys view the elements' own names.
-    std::unordered_map<std::string_view, OwnedRef<Element>> mElements;
+    ElementTable mElements;
 };
 
 using PackageRef = OwnedRef<Package>;

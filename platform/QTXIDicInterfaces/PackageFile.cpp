@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <new>
 #include <system_error>
 
@@ -127,7 +126,11 @@ bool ReadPackageFile(const std::string& fileName, std::string& content, PackageF
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return Fail(error, 0, "cannot open the file");
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In large blocks: a character at a time costs more than parsing the file.
+    char block[1 << 16];
+    content.clear();
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        content.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return Fail(error, 0, "cannot read the file");
     return true;

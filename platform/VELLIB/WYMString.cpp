@@ -1,7 +1,6 @@
 // Base library string.
 #include "WYMString.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,12 +27,6 @@ WYMString::~WYMString()
 {
     if (mText != mInline)
         std::free(mText);
-}
-
-int WYMString::GetLengthInChar() const noexcept
-{
-    // Clamped, never wrapped: a long text must not look empty or negative.
-    return mLength > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(mLength);
 }
 
 const char* WYMString::GetText() const noexcept

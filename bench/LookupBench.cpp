@@ -1,0 +1,219 @@
+// Look-ups: the library's hit paths against the same component calls by hand and against a
+// bare hash map, and the component's look-ups in dictionaries of growing size.
+#include "Benchmarks.h"
+#include "CountingAllocator.h"
+#include "PackageFiles.h"
+
+#include "ComPtr.h"
+#include "GetQTXIDicMgr.h"
+#include "ZelDicMacroServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// The hit paths look up one name that every size holds.
+const std::string kPackage = PackageName(3);
+const std::string kElement = ElementName(3);
+// Each size is looked up on the same number of names, spread evenly over it: the working
+// set is then alike in every size, and only the size of the table differs.
+constexpr std::size_t kRotation = 10;
+
+std::size_t Size(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
+
+// Heap allocations per iteration, reported as a counter.
+class AllocationsPerIteration
+{
+public:
+    explicit AllocationsPerIteration(benchmark::State& state) : mState(state), mBefore(AllocationCount()) {}
+    ~AllocationsPerIteration()
+    {
+        mState.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - mBefore),
+                                                       benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State& mState;
+    std::size_t mBefore;
+};
+
+// The package with one reference for the caller, or null.
+QTXIDicPackage* FindPackageByName(const std::string& name)
+{
+    QTXIDicPackage* package = nullptr;
+    ComPtr<QTXIDicMgr> manager;
+    if (SUCCEEDED(GetQTXIDicMgr(manager.put())))
+        manager->FindPackage(WYMString(name.c_str()), &package);
+    return package;
+}
+
+void GetPackageHit(benchmark::State& state, const char* fileNamePrefix)
+{
+    if (!GrowPackagesTo(Size(state)))
+        return state.SkipWithError("cannot load the packages");
+    const std::string fileName = fileNamePrefix + PackagesFileName(Size(state));
+    const AllocationsPerIteration allocations(state);
+    for (auto _ : state)
+    {
+        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(kPackage.c_str(), fileName.c_str());
+        benchmark::DoNotOptimize(package);
+        package->Release();
+    }
+}
+
+void ByHandGetPackageHit(benchmark::State& state)
+{
+    if (!GrowPackagesTo(Size(state)))
+        return state.SkipWithError("cannot load the packages");
+    const std::string fileName = PackagesFileName(Size(state));
+    const AllocationsPerIteration allocations(state);
+    for (auto _ : state)
+    {
+        const WYMString packageName(kPackage.c_str());
+        const WYMString file(fileName.c_str());
+        QTXIDicMgr* manager = nullptr;
+        QTXIDicPackage* package = nullptr;
+        if (SUCCEEDED(GetQTXIDicMgr(&manager)) && SUCCEEDED(manager->Init(1)))
+            manager->FindPackage(packageName, &package);
+        manager->Release();
+        benchmark::DoNotOptimize(package);
+        package->Release();
+    }
+}
+
+// Built once per size: the benchmark runs several times per repetition.
+const std::unordered_map<std::string, int>& PackageNameMap(std::size_t count)
+{
+    static std::map<std::size_t, std::unordered_map<std::string, int>> maps;
+    std::unordered_map<std::string, int>& names = maps[count];
+    for (std::size_t i = names.size(); i < count; ++i)
+        names.emplace(PackageName(i), 0);
+    return names;
+}
+
+void StdUnorderedMapFind(benchmark::State& state)
+{
+    const std::unordered_map<std::string, int>& packages = PackageNameMap(Size(state));
+    const std::string name = kPackage;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(packages.find(name));
+}
+
+void GetElementHit(benchmark::State& state)
+{
+    ComPtr<QTXIDicPackage> package;
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    if (!package)
+        return state.SkipWithError("cannot load the package");
+    const AllocationsPerIteration allocations(state);
+    for (auto _ : state)
+    {
+        QTXIDicElement* element = ZelDicMacroServices::GetElement(package.get(), kElement.c_str());
+        benchmark::DoNotOptimize(element);
+        element->Release();
+    }
+}
+
+void ByHandFindElementHit(benchmark::State& state)
+{
+    ComPtr<QTXIDicPackage> package;
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    if (!package)
+        return state.SkipWithError("cannot load the package");
+    const AllocationsPerIteration allocations(state);
+    for (auto _ : state)
+    {
+        const WYMString elementName(kElement.c_str());
+        QTXIDicElement* element = nullptr;
+        package->FindElement(elementName, &element);
+        benchmark::DoNotOptimize(element);
+        element->Release();
+    }
+}
+
+// kRotation names spread evenly over count names.
+std::vector<std::unique_ptr<WYMString>> SpreadNames(std::size_t count, std::string (*name)(std::size_t))
+{
+    std::vector<std::unique_ptr<WYMString>> names;
+    for (std::size_t i = 0; i < kRotation; ++i)
+        names.push_back(std::make_unique<WYMString>(name(i * (count / kRotation)).c_str()));
+    return names;
+}
+
+template <class Find>
+void RotateLookUps(benchmark::State& state, const std::vector<std::unique_ptr<WYMString>>& names, Find find)
+{
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        IUnknown* found = find(*names[next]);
+        benchmark::DoNotOptimize(found);
+        found->Release();
+        if (++next == names.size())
+            next = 0;
+    }
+}
+
+void FindPackage(benchmark::State& state)
+{
+    ComPtr<QTXIDicMgr> manager;
+    if (FAILED(GetQTXIDicMgr(manager.put())) || !GrowPackagesTo(Size(state)))
+        return state.SkipWithError("cannot load the packages");
+    RotateLookUps(state, SpreadNames(Size(state), PackageName), [&](const WYMString& name) {
+        QTXIDicPackage* package = nullptr;
+        manager->FindPackage(name, &package);
+        return package;
+    });
+}
+
+void FindElement(benchmark::State& state)
+{
+    ComPtr<QTXIDicPackage> package;
+    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    if (!package)
+        return state.SkipWithError("cannot load the package");
+    RotateLookUps(state, SpreadNames(Size(state), ElementName), [&](const WYMString& name) {
+        QTXIDicElement* element = nullptr;
+        package->FindElement(name, &element);
+        return element;
+    });
+}
+} // namespace
+
+void RegisterLookUpBenchmarks(int rounds)
+{
+    constexpr std::int64_t kSizes[] = {10, 1000, 1000000};
+    constexpr double kSecondsPerRun = 0.2;
+    const auto add = [&](const char* name, auto&& run, std::int64_t size) {
+        benchmark::RegisterBenchmark(name, run)->Arg(size)->MinTime(kSecondsPerRun);
+    };
+    // Smallest to largest, since the dictionary only grows; all packages before the
+    // element packages, so that each size of dictionary holds that many packages.
+    for (const std::int64_t size : kSizes)
+        for (int round = 0; round < rounds; ++round)
+        {
+            add("GetPackage_hit", [](benchmark::State& state) { GetPackageHit(state, ""); }, size);
+            add("ByHand_GetPackage_hit", ByHandGetPackageHit, size);
+            add("StdUnorderedMap_find", StdUnorderedMapFind, size);
+            // Informative: a file name past 15 characters costs its name string a malloc.
+            add("GetPackage_hit_long_file_name",
+                [](benchmark::State& state) { GetPackageHit(state, "a-long-directory/"); }, size);
+            add("FindPackage", FindPackage, size);
+        }
+    for (const std::int64_t size : kSizes)
+        for (int round = 0; round < rounds; ++round)
+        {
+            add("GetElement_hit", GetElementHit, size);
+            add("ByHand_FindElement_hit", ByHandFindElementHit, size);
+            add("FindElement", FindElement, size);
+        }
+}

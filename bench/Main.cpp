@@ -1,0 +1,143 @@
+// Runs the benchmarks in alternating rounds and ends with each benchmark's median and the
+// goals as ratios of medians from this same run.
+#include "Benchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRounds = 10;
+
+struct Goal
+{
+    const char* what;
+    const char* measured;
+    const char* against;
+    const char* counter; // compared instead of the time when set
+    double limit;
+};
+
+// Both sides of a ratio share a time unit.
+const std::vector<Goal> kGoals = {
+    {"GetPackage / same calls by hand, 10 packages", "GetPackage_hit/10", "ByHand_GetPackage_hit/10", nullptr, 1.05},
+    {"GetPackage / same calls by hand, 1M packages", "GetPackage_hit/1000000", "ByHand_GetPackage_hit/1000000",
+     nullptr, 1.05},
+    {"GetElement / FindElement by hand, 10 elements", "GetElement_hit/10", "ByHand_FindElement_hit/10", nullptr, 1.05},
+    {"GetElement / FindElement by hand, 1M elements", "GetElement_hit/1000000", "ByHand_FindElement_hit/1000000",
+     nullptr, 1.05},
+    {"GetPackage / unordered_map find, 10 packages", "GetPackage_hit/10", "StdUnorderedMap_find/10", nullptr, 3.0},
+    {"GetPackage / unordered_map find, 1M packages", "GetPackage_hit/1000000", "StdUnorderedMap_find/1000000",
+     nullptr, 3.0},
+    {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
+    {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
+    {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},
+    {"FindElement, 1M / 10 elements", "FindElement/1000000", "FindElement/10", nullptr, 1.3},
+    {"LoadPackage / unordered_set read, time", "LoadPackage/1000000", "StdUnorderedSet_read/1000000", nullptr, 2.0},
+    {"LoadPackage / unordered_set read, bytes", "LoadPackage/1000000", "StdUnorderedSet_read/1000000",
+     "bytes_per_element", 2.0},
+};
+
+// Checked in every round, not only in the median one.
+const std::vector<const char*> kAllocationFree = {"GetPackage_hit/10", "GetPackage_hit/1000000", "GetElement_hit/10",
+                                                  "GetElement_hit/1000000"};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The console's report, gathering every round of each benchmark for the summary.
+class RoundsReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+        {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            Rounds& rounds = mRounds[name];
+            rounds.unit = benchmark::GetTimeUnitString(run.time_unit);
+            rounds.values[""].push_back(run.GetAdjustedRealTime());
+            for (const auto& [counter, value] : run.counters)
+                rounds.values[counter].push_back(value.value);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-46s %12s  %s\n", "Median of the rounds", "time", "counters");
+        for (const auto& [name, rounds] : mRounds)
+        {
+            std::printf("%-46s %9.4g %-2s", name.c_str(), Median(rounds.values.at("")), rounds.unit);
+            for (const auto& [counter, values] : rounds.values)
+                if (!counter.empty())
+                    std::printf("  %s=%.4g", counter.c_str(), Median(values));
+            std::printf("\n");
+        }
+
+        std::printf("\n%-46s %8s %8s\n", "Goal", "ratio", "limit");
+        for (const Goal& goal : kGoals)
+        {
+            const std::vector<double>* measured = Values(goal.measured, goal.counter);
+            const std::vector<double>* against = Values(goal.against, goal.counter);
+            if (!measured || !against)
+                continue;
+            const double ratio = Median(*measured) / Median(*against);
+            std::printf("%-46s %8.2f %8.2f %s\n", goal.what, ratio, goal.limit, ratio <= goal.limit ? "" : "MISSED");
+        }
+        for (const char* name : kAllocationFree)
+            if (const std::vector<double>* allocations = Values(name, "allocs"))
+            {
+                const double most = *std::max_element(allocations->begin(), allocations->end());
+                std::printf("%-46s %8.2f %8.2f %s\n", (std::string(name) + " allocations").c_str(), most, 0.0,
+                            most == 0 ? "" : "MISSED");
+            }
+    }
+
+private:
+    struct Rounds
+    {
+        const char* unit = "";
+        std::map<std::string, std::vector<double>> values; // "" for the time
+    };
+
+    // Null when the benchmark did not run or has no such counter.
+    const std::vector<double>* Values(const std::string& name, const char* counter) const
+    {
+        const auto rounds = mRounds.find(name);
+        if (rounds == mRounds.end())
+            return nullptr;
+        const auto values = rounds->second.values.find(counter ? counter : "");
+        return values == rounds->second.values.end() ? nullptr : &values->second;
+    }
+
+    std::map<std::string, Rounds> mRounds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RegisterLookUpBenchmarks(kRounds);
+    RegisterLoadBenchmarks(kRounds);
+    RoundsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

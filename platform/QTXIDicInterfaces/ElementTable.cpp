@@ -1,0 +1,72 @@
+// The elements of a package by name.
+#include "ElementTable.h"
+
+#include <functional>
+
+namespace
+{
+constexpr std::size_t kFirstSize = 8;
+
+std::size_t Hash(std::string_view name)
+{
+    return std::hash<std::string_view>()(name);
+}
+} // namespace
+
+ElementTable::~ElementTable()
+{
+    for (const Slot& slot : mSlots)
+        if (slot.element)
+            slot.element->Release();
+}
+
+Element* ElementTable::Find(std::string_view name) const
+{
+    if (mSlots.empty())
+        return nullptr;
+    return mSlots[Probe(name, Hash(name))].element;
+}
+
+bool ElementTable::Insert(OwnedRef<Element> element)
+{
+    GrowIfFull();
+    const std::string_view name = element->Name();
+    const std::size_t hash = Hash(name);
+    Slot& slot = mSlots[Probe(name, hash)];
+    if (slot.element)
+        return false;
+    slot = {hash, element.release()};
+    ++mCount;
+    return true;
+}
+
+std::size_t ElementTable::Probe(std::string_view name, std::size_t hash) const
+{
+    // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask)
+    {
+        const Slot& slot = mSlots[index];
+        if (!slot.element || (slot.hash == hash && slot.element->Name() == name))
+            return index;
+    }
+}
+
+void ElementTable::GrowIfFull()
+{
+    // At most three quarters full, which keeps the walks short.
+    if (4 * (mCount + 1) <= 3 * mSlots.size())
+        return;
+    std::vector<Slot> grown(mSlots.empty() ? kFirstSize : 2 * mSlots.size(), Slot{0, nullptr});
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : mSlots)
+    {
+        if (!slot.element)
+            continue;
+        std::size_t index = slot.hash & mask;
+        while (grown[index].element)
+            index = (index + 1) & mask;
+        grown[index] = slot;
+    }
+    mSlots.swap(grown);
+}

@@ -1,0 +1,44 @@
+// The elements of a package by name.
+#pragma once
+
+#include "ComObject.h"
+#include "Element.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// Open addressing over the elements' own names: one slot of a cached hash and an element
+// per entry and no node of its own, so that a load allocates once per element and a
+// look-up touches the slot array and the element it finds.
+class ElementTable
+{
+public:
+    ElementTable() = default;
+    // Releases the table's reference on every element.
+    ~ElementTable();
+
+    ElementTable(const ElementTable&) = delete;
+    ElementTable& operator=(const ElementTable&) = delete;
+
+    // The element of that name, still owned by the table; null when there is none.
+    Element* Find(std::string_view name) const;
+
+    // Takes over the element's reference. False when the table already holds its name, and
+    // then the element is released. May throw std::bad_alloc, leaving the table as it was.
+    bool Insert(OwnedRef<Element> element);
+
+private:
+    struct Slot
+    {
+        std::size_t hash;
+        Element* element; // null: free
+    };
+
+    // The slot holding name, or else the free slot where it belongs.
+    std::size_t Probe(std::string_view name, std::size_t hash) const;
+    void GrowIfFull();
+
+    std::vector<Slot> mSlots; // a power of two in size, or empty
+    std::size_t mCount = 0;
+};

@@ -1,0 +1,107 @@
+// Replaced operator new and, on glibc, malloc: each counts, then allocates as before.
+#include "CountingAllocator.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define COUNTING_ALLOCATOR_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define COUNTING_ALLOCATOR_SANITIZED 1
+#endif
+
+#if defined(__GLIBC__) && !defined(COUNTING_ALLOCATOR_SANITIZED)
+#define COUNTING_ALLOCATOR_MALLOC 1
+// glibc's own allocator under the names it keeps when malloc is replaced.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc(void* block, std::size_t size);
+extern "C" void __libc_free(void* block);
+#endif
+
+namespace
+{
+std::atomic<std::size_t> gAllocations{0};
+
+// A load and a store rather than an atomic increment: no locked instruction, so counting
+// costs next to nothing in the measurements it takes part in.
+void Count()
+{
+    gAllocations.store(gAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+void* RawAllocate(std::size_t size)
+{
+#if defined(COUNTING_ALLOCATOR_MALLOC)
+    return __libc_malloc(size);
+#else
+    return std::malloc(size);
+#endif
+}
+
+void RawFree(void* block)
+{
+#if defined(COUNTING_ALLOCATOR_MALLOC)
+    __libc_free(block);
+#else
+    std::free(block);
+#endif
+}
+} // namespace
+
+std::size_t AllocationCount()
+{
+    return gAllocations.load(std::memory_order_relaxed);
+}
+
+bool CountsMalloc()
+{
+#if defined(COUNTING_ALLOCATOR_MALLOC)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void* operator new(std::size_t size)
+{
+    Count();
+    // malloc(0) may return null; operator new must not.
+    if (void* block = RawAllocate(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    RawFree(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    RawFree(block);
+}
+
+#if defined(COUNTING_ALLOCATOR_MALLOC)
+extern "C" void* malloc(std::size_t size) noexcept
+{
+    Count();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    Count();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* block, std::size_t size) noexcept
+{
+    Count();
+    return __libc_realloc(block, size);
+}
+#endif
