@@ -63,9 +63,8 @@ void TimeOnFreshFiles(benchmark::State& state, Load load, Discard discard)
             state.SkipWithError("cannot load the file");
         state.ResumeTiming();
     }
-    state.counters["bytes_per_element"] =
-        benchmark::Counter(static_cast<double>(keptBytes) / static_cast<double>(elementCount),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["bytes_per_element"] = benchmark::Counter(
+        static_cast<double>(keptBytes) / static_cast<double>(elementCount), benchmark::Counter::kAvgIterations);
     state.counters["file_bytes"] = static_cast<double>(fileBytes);
 }
 
@@ -112,8 +111,8 @@ void RegisterLoadBenchmarks(int rounds)
 {
     for (const std::size_t elementCount : {1000, 10000, 100000, 1000000})
         for (int round = 0; round < rounds; ++round)
-            for (const auto& [name, run] : {std::pair{"LoadPackage", LoadPackage},
-                                            std::pair{"StdUnorderedSet_read", StdUnorderedSetRead}})
+            for (const auto& [name, run] :
+                 {std::pair{"LoadPackage", LoadPackage}, std::pair{"StdUnorderedSet_read", StdUnorderedSetRead}})
                 benchmark::RegisterBenchmark(name, run)
                     ->Arg(static_cast<std::int64_t>(elementCount))
                     ->Iterations(LoadsPerRound(elementCount))

@@ -37,8 +37,8 @@ public:
     explicit AllocationsPerIteration(benchmark::State& state) : mState(state), mBefore(AllocationCount()) {}
     ~AllocationsPerIteration()
     {
-        mState.counters["allocs"] = benchmark::Counter(static_cast<double>(AllocationCount() - mBefore),
-                                                       benchmark::Counter::kAvgIterations);
+        mState.counters["allocs"] =
+            benchmark::Counter(static_cast<double>(AllocationCount() - mBefore), benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -201,11 +201,13 @@ void RegisterLookUpBenchmarks(int rounds)
     for (const std::int64_t size : kSizes)
         for (int round = 0; round < rounds; ++round)
         {
-            add("GetPackage_hit", [](benchmark::State& state) { GetPackageHit(state, ""); }, size);
+            add(
+                "GetPackage_hit", [](benchmark::State& state) { GetPackageHit(state, ""); }, size);
             add("ByHand_GetPackage_hit", ByHandGetPackageHit, size);
             add("StdUnorderedMap_find", StdUnorderedMapFind, size);
             // Informative: a file name past 15 characters costs its name string a malloc.
-            add("GetPackage_hit_long_file_name",
+            add(
+                "GetPackage_hit_long_file_name",
                 [](benchmark::State& state) { GetPackageHit(state, "a-long-directory/"); }, size);
             add("FindPackage", FindPackage, size);
         }

@@ -26,14 +26,14 @@ struct Goal
 // Both sides of a ratio share a time unit.
 const std::vector<Goal> kGoals = {
     {"GetPackage / same calls by hand, 10 packages", "GetPackage_hit/10", "ByHand_GetPackage_hit/10", nullptr, 1.05},
-    {"GetPackage / same calls by hand, 1M packages", "GetPackage_hit/1000000", "ByHand_GetPackage_hit/1000000",
-     nullptr, 1.05},
+    {"GetPackage / same calls by hand, 1M packages", "GetPackage_hit/1000000", "ByHand_GetPackage_hit/1000000", nullptr,
+     1.05},
     {"GetElement / FindElement by hand, 10 elements", "GetElement_hit/10", "ByHand_FindElement_hit/10", nullptr, 1.05},
     {"GetElement / FindElement by hand, 1M elements", "GetElement_hit/1000000", "ByHand_FindElement_hit/1000000",
      nullptr, 1.05},
     {"GetPackage / unordered_map find, 10 packages", "GetPackage_hit/10", "StdUnorderedMap_find/10", nullptr, 3.0},
-    {"GetPackage / unordered_map find, 1M packages", "GetPackage_hit/1000000", "StdUnorderedMap_find/1000000",
-     nullptr, 3.0},
+    {"GetPackage / unordered_map find, 1M packages", "GetPackage_hit/1000000", "StdUnorderedMap_find/1000000", nullptr,
+     3.0},
     {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
     {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
     {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},

@@ -32,7 +32,10 @@ inline bool operator==(REFIID a, REFIID b)
             return false;
     return true;
 }
-inline bool operator!=(REFIID a, REFIID b) { return !(a == b); }
+inline bool operator!=(REFIID a, REFIID b)
+{
+    return !(a == b);
+}
 
 #define STDMETHODCALLTYPE
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)

@@ -17,10 +17,12 @@
 #if defined(__GLIBC__) && !defined(COUNTING_ALLOCATOR_SANITIZED)
 #define COUNTING_ALLOCATOR_MALLOC 1
 // glibc's own allocator under the names it keeps when malloc is replaced.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" void* __libc_malloc(std::size_t size);
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 extern "C" void* __libc_realloc(void* block, std::size_t size);
 extern "C" void __libc_free(void* block);
+// NOLINTEND(bugprone-reserved-identifier)
 #endif
 
 namespace

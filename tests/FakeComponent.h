@@ -92,7 +92,8 @@ class FakeMgr : public FakeObject<QTXIDicMgr>
 {
 public:
     explicit FakeMgr(CallLog& log)
-        : FakeObject(log, "manager"), firstPackage(log, "first package"), secondPackage(log, "second package"), mLog(log)
+        : FakeObject(log, "manager"), firstPackage(log, "first package"), secondPackage(log, "second package"),
+          mLog(log)
     {
     }
 
@@ -110,7 +111,8 @@ public:
     {
         mLog.push_back("FindPackage(" + std::string(iPackageName.GetText()) + ")");
         const bool first = mFinds++ == 0;
-        return first ? HandBack(firstFind, firstPackage, oPackage, mLog) : HandBack(secondFind, secondPackage, oPackage, mLog);
+        return first ? HandBack(firstFind, firstPackage, oPackage, mLog)
+                     : HandBack(secondFind, secondPackage, oPackage, mLog);
     }
 
     HRESULT init = S_OK;

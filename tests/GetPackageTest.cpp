@@ -135,23 +135,14 @@ const GetPackageCase kCases[] = {
         .GetMgr(E_FAIL, true)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
         .Calls({kGet, kReleaseManager}),
-    Row("ManagerFailsWithoutOne")
-        .GetMgr(E_FAIL, false)
-        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({kGet}),
-    Row("ManagerSucceedsWithoutOne")
-        .GetMgr(S_OK, false)
-        .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
-        .Calls({kGet}),
+    Row("ManagerFailsWithoutOne").GetMgr(E_FAIL, false).Writes({"*** ERROR *** GetQTXIDicMgr failed !"}).Calls({kGet}),
+    Row("ManagerSucceedsWithoutOne").GetMgr(S_OK, false).Writes({"*** ERROR *** GetQTXIDicMgr failed !"}).Calls({kGet}),
     Row("ManagerFailureComesBeforeNameCheck")
         .Names(nullptr, nullptr)
         .GetMgr(E_FAIL, false)
         .Writes({"*** ERROR *** GetQTXIDicMgr failed !"})
         .Calls({kGet}),
-    Row("InitFails")
-        .Init(E_FAIL)
-        .Writes({"*** ERROR *** QTXIDicMgr::Init failed !"})
-        .Calls(kUpToInit),
+    Row("InitFails").Init(E_FAIL).Writes({"*** ERROR *** QTXIDicMgr::Init failed !"}).Calls(kUpToInit),
     Row("InitFailureComesBeforeNameCheck")
         .Names("", "")
         .Init(E_FAIL)
@@ -161,10 +152,7 @@ const GetPackageCase kCases[] = {
         .Names(nullptr, "parts.pkg")
         .Writes({"*** ERROR *** Invalid Package Name !"})
         .Calls(kUpToInit),
-    Row("EmptyPackageName")
-        .Names("", "parts.pkg")
-        .Writes({"*** ERROR *** Invalid Package Name !"})
-        .Calls(kUpToInit),
+    Row("EmptyPackageName").Names("", "parts.pkg").Writes({"*** ERROR *** Invalid Package Name !"}).Calls(kUpToInit),
     Row("MissWithNullFileName")
         .Names("Mechanical", nullptr)
         .Writes({"*** ERROR *** Invalid File Name !"})
@@ -173,10 +161,7 @@ const GetPackageCase kCases[] = {
         .Names("Mechanical", "")
         .Writes({"*** ERROR *** Invalid File Name !"})
         .Calls(kUpToFirstFind),
-    Row("LoadFails")
-        .Load(E_FAIL)
-        .Writes({"*** ERROR *** QTXIDicMgr::LoadPackage failed !"})
-        .Calls(kUpToLoad),
+    Row("LoadFails").Load(E_FAIL).Writes({"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}).Calls(kUpToLoad),
     Row("BizarreFirstLookUpStillLoadsAndFinds")
         .FirstFind(E_FAIL, true)
         .SecondFind(S_OK, true)

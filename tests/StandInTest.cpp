@@ -159,9 +159,9 @@ TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
         const IID& own;
     };
     const IID* const kInterfaces[] = {&IID_QTXIDicMgr, &IID_QTXIDicPackage, &IID_QTXIDicElement};
-    for (const Object& row : {Object{"manager", manager.get(), IID_QTXIDicMgr},
-                              Object{"package", package.get(), IID_QTXIDicPackage},
-                              Object{"element", element.get(), IID_QTXIDicElement}})
+    for (const Object& row :
+         {Object{"manager", manager.get(), IID_QTXIDicMgr}, Object{"package", package.get(), IID_QTXIDicPackage},
+          Object{"element", element.get(), IID_QTXIDicElement}})
     {
         SCOPED_TRACE(row.name);
         const ULONG held = row.object->AddRef() - 1;
@@ -221,14 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"WfFirst", "A"}, {"WfSecond", "B"}}},
         WellFormedCase{"CrLfLineEnds", "package WfCrLf\r\nelement Volt\r\n", {{"WfCrLf", "Volt"}}},
         WellFormedCase{"TrailingBlanksAndTabsAreCut", "package WfTrail \t \nelement Mass\t\t\n", {{"WfTrail", "Mass"}}},
-        WellFormedCase{"TabsAndRunsOfBlanksSeparate", "package\t \tWfTabs\nelement     Inner blanks  kept\n",
+        WellFormedCase{"TabsAndRunsOfBlanksSeparate",
+                       "package\t \tWfTabs\nelement     Inner blanks  kept\n",
                        {{"WfTabs", "Inner blanks  kept"}}},
-        WellFormedCase{"NamesHoldAnyOtherBytes", "package Wf#\xC3\xA9\x01\"\nelement \xFF\\x\n",
+        WellFormedCase{"NamesHoldAnyOtherBytes",
+                       "package Wf#\xC3\xA9\x01\"\nelement \xFF\\x\n",
                        {{"Wf#\xC3\xA9\x01\"", "\xFF\\x"}}},
         WellFormedCase{"LastLineWithoutEndOfLine", "package WfNoEol\nelement Last", {{"WfNoEol", "Last"}}},
         WellFormedCase{"PackageWithoutElements", "package WfEmpty\n", {{"WfEmpty", ""}}},
         WellFormedCase{"ByteOrderMark", "\xEF\xBB\xBFpackage WfBom\n", {{"WfBom", ""}}},
-        WellFormedCase{"VeryLongName", "package WfLong\nelement " + std::string(1 << 20, 'x') + "\n",
+        WellFormedCase{"VeryLongName",
+                       "package WfLong\nelement " + std::string(1 << 20, 'x') + "\n",
                        {{"WfLong", std::string(1 << 20, 'x')}}},
         WellFormedCase{"EmptyFile", "", {}}),
     [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
@@ -336,8 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
-        BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n",
-                   ":2: unknown keyword \"\\x1b[2J\""},
+        BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
         BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
         BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",

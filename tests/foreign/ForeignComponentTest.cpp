@@ -1,8 +1,8 @@
 // The library on a component written in C against COM's binary layout: every call has to land
 // in the slot its interface declares, with the calling convention COM prescribes, or the
 // component sees the wrong method or a stranger for an object.
-#include "ComPtr.h"
 #include "ForeignComponent.h"
+#include "ComPtr.h"
 #include "ReportLines.h"
 #include "ZelDicMacroServices.h"
 

@@ -14,8 +14,8 @@
 
 namespace
 {
-std::atomic<long> gLive{0};        // allocations not freed yet
-std::atomic<long> gAllocations{0}; // since the failures were armed
+std::atomic<long> gLive{0};         // allocations not freed yet
+std::atomic<long> gAllocations{0};  // since the failures were armed
 std::atomic<long> gFirstFailing{0}; // 0 while nothing is to fail
 std::atomic<long> gLastFailing{0};
 

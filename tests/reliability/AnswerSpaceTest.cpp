@@ -32,8 +32,11 @@ void PrintTo(const NameKind& name, std::ostream* out)
 }
 
 const std::string kHugeName(1 << 20, 'n');
-const NameKind kNameKinds[] = {
-    {"Null", nullptr}, {"Empty", ""}, {"Blanks", "   "}, {"Ordinary", "Mechanical"}, {"OneMegabyte", kHugeName.c_str()}};
+const NameKind kNameKinds[] = {{"Null", nullptr},
+                               {"Empty", ""},
+                               {"Blanks", "   "},
+                               {"Ordinary", "Mechanical"},
+                               {"OneMegabyte", kHugeName.c_str()}};
 
 // Whether call is head, then the name as the caller gave it, then tail.
 bool IsCallWith(const std::string& call, const char* head, const NameKind& name, const char* tail)
@@ -41,8 +44,9 @@ bool IsCallWith(const std::string& call, const char* head, const NameKind& name,
     const std::string_view text = name.text ? name.text : "";
     const std::string_view all = call;
     const std::size_t headSize = std::char_traits<char>::length(head);
-    return all.size() == headSize + text.size() + std::char_traits<char>::length(tail) && all.substr(0, headSize) == head &&
-           all.substr(headSize, text.size()) == text && all.substr(headSize + text.size()) == tail;
+    return all.size() == headSize + text.size() + std::char_traits<char>::length(tail) &&
+           all.substr(0, headSize) == head && all.substr(headSize, text.size()) == text &&
+           all.substr(headSize + text.size()) == tail;
 }
 
 const std::set<std::string> kGetPackageMessages = {
@@ -161,7 +165,8 @@ protected:
             else if (call.rfind("FindPackage(", 0) == 0)
             {
                 asked.set(finds++ == 0 ? kFirstFind : kSecondFind);
-                EXPECT_TRUE(IsCallWith(call, "FindPackage(", packageName, ")")) << "the caller's package name, unchanged";
+                EXPECT_TRUE(IsCallWith(call, "FindPackage(", packageName, ")"))
+                    << "the caller's package name, unchanged";
             }
             else
             {
@@ -245,7 +250,8 @@ TEST_P(GetPackageAnswerSpaceTest, KeepsItsPromisesOnEveryAnswer)
         if (std::any_of(choices.begin(), choices.end(), heard))
         {
             for (const Answer& answer : choices)
-                EXPECT_TRUE(heard(answer)) << kStepNames[step] << " never answered " << Describe(answer, kStepHandsBack[step]);
+                EXPECT_TRUE(heard(answer))
+                    << kStepNames[step] << " never answered " << Describe(answer, kStepHandsBack[step]);
         }
     }
 }
@@ -253,55 +259,59 @@ TEST_P(GetPackageAnswerSpaceTest, KeepsItsPromisesOnEveryAnswer)
 INSTANTIATE_TEST_SUITE_P(PackageName, GetPackageAnswerSpaceTest, testing::ValuesIn(kNameKinds),
                          [](const testing::TestParamInfo<NameKind>& info) { return std::string(info.param.label); });
 
+// One GetElement on the scripted package, with every invariant checked.
+void CheckGetElement(bool hasPackage, const NameKind& elementName, const Answer& answer)
+{
+    SCOPED_TRACE(std::string(hasPackage ? "package" : "null package") + ", element name " + elementName.label +
+                 ", FindElement " + Describe(answer, true));
+    CallLog log;
+    FakePackage package(log, "package");
+    package.findElement = answer;
+
+    QTXIDicElement* result = nullptr;
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(result = ZelDicMacroServices::GetElement(hasPackage ? &package : nullptr, elementName.text));
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    bool asked = false;
+    for (const std::string& call : log)
+    {
+        if (call.rfind("FindElement(", 0) == 0)
+        {
+            EXPECT_FALSE(asked) << "asked twice";
+            asked = true;
+            EXPECT_TRUE(IsCallWith(call, "FindElement(", elementName, ")")) << "the caller's element name, unchanged";
+        }
+        else
+        {
+            EXPECT_EQ(call, "Release(element)");
+        }
+    }
+
+    EXPECT_EQ(package.addRefs, 0) << "the package is borrowed";
+    EXPECT_EQ(package.releases, 0) << "the package is borrowed";
+    EXPECT_TRUE(result == nullptr || result == &package.element);
+    EXPECT_EQ(package.element.Outstanding(), result ? 1 : 0);
+    if (result)
+    {
+        EXPECT_TRUE(SUCCEEDED(answer.result)) << "returned although handed back with a failure";
+    }
+
+    ExpectReportLines(output, kGetElementPrefix, kGetElementMessages, 1);
+    if (asked && SUCCEEDED(answer.result) && answer.handsBack)
+    {
+        EXPECT_EQ(output, "") << "found at the first look-up";
+        EXPECT_EQ(result, &package.element);
+    }
+}
+
 TEST_F(AnswerSpaceTest, GetElementKeepsItsPromisesOnEveryAnswer)
 {
     for (const bool hasPackage : {true, false})
         for (const NameKind& elementName : kNameKinds)
             for (const Answer& answer : Choices(true))
             {
-                SCOPED_TRACE(std::string(hasPackage ? "package" : "null package") + ", element name " +
-                             elementName.label + ", FindElement " + Describe(answer, true));
-                CallLog log;
-                FakePackage package(log, "package");
-                package.findElement = answer;
-
-                QTXIDicElement* result = nullptr;
-                testing::internal::CaptureStdout();
-                EXPECT_NO_THROW(result = ZelDicMacroServices::GetElement(hasPackage ? &package : nullptr,
-                                                                         elementName.text));
-                const std::string output = testing::internal::GetCapturedStdout();
-
-                bool asked = false;
-                for (const std::string& call : log)
-                {
-                    if (call.rfind("FindElement(", 0) == 0)
-                    {
-                        EXPECT_FALSE(asked) << "asked twice";
-                        asked = true;
-                        EXPECT_TRUE(IsCallWith(call, "FindElement(", elementName, ")"))
-                            << "the caller's element name, unchanged";
-                    }
-                    else
-                    {
-                        EXPECT_EQ(call, "Release(element)");
-                    }
-                }
-
-                EXPECT_EQ(package.addRefs, 0) << "the package is borrowed";
-                EXPECT_EQ(package.releases, 0) << "the package is borrowed";
-                EXPECT_TRUE(result == nullptr || result == &package.element);
-                EXPECT_EQ(package.element.Outstanding(), result ? 1 : 0);
-                if (result)
-                {
-                    EXPECT_TRUE(SUCCEEDED(answer.result)) << "returned although handed back with a failure";
-                }
-
-                ExpectReportLines(output, kGetElementPrefix, kGetElementMessages, 1);
-                if (asked && SUCCEEDED(answer.result) && answer.handsBack)
-                {
-                    EXPECT_EQ(output, "") << "found at the first look-up";
-                    EXPECT_EQ(result, &package.element);
-                }
+                CheckGetElement(hasPackage, elementName, answer);
                 if (HasFailure())
                     return;
             }

@@ -157,6 +157,7 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
     testing::internal::CaptureStdout();
     {
         std::vector<std::thread> threads;
+        threads.reserve(kLoaders + kCallers);
         for (int loader = 0; loader < kLoaders; ++loader)
             threads.emplace_back(Load, loader, std::cref(files), std::cref(gate), std::ref(wrong));
         for (int caller = 0; caller < kCallers; ++caller)
