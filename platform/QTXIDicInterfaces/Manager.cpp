@@ -86,8 +86,9 @@ HRESULT Manager::Publish(const std::string& fileName, const std::string& fileKey
         const auto held = mPackages.find(entry.first);
         if (held != mPackages.end())
         {
-            WriteDiagnostic(fileName, {entry.second->Line(), "package " + Quoted(entry.first) +
-                                                                 " is already defined by " + held->second->File()});
+            WriteDiagnostic(fileName,
+                            {entry.second->Line(), "package " + Quoted(entry.first) + " is already defined by " +
+                                                       ShownFileName(held->second->File())});
             return E_FAIL;
         }
     }

@@ -190,6 +190,11 @@ std::string Quoted(std::string_view name)
     return '"' + Printable(name, kShownNameBytes, "\"\\") + '"';
 }
 
+std::string ShownFileName(std::string_view fileName)
+{
+    return Printable(fileName, std::string_view::npos, "");
+}
+
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept
 {
     WriteDiagnostic(fileName, error.line, error.what);
@@ -199,7 +204,7 @@ void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_vi
 {
     try
     {
-        std::string text = Printable(fileName, std::string_view::npos, "");
+        std::string text = ShownFileName(fileName);
         if (line != 0)
             text += ':' + std::to_string(line);
         text += ": ";

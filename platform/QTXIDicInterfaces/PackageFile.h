@@ -29,6 +29,9 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 // Name for a diagnostic: quoted, control bytes escaped, long names cut short.
 std::string Quoted(std::string_view name);
 
+// File name for a diagnostic: control bytes escaped, nothing cut.
+std::string ShownFileName(std::string_view fileName);
+
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
 // Never throws, not even when memory has run out.
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
