@@ -13,14 +13,6 @@ const std::string kData = ZELDIC_TEST_DATA;
 // No package file of the tests defines it.
 constexpr char kUndefined[] = "Acoustic";
 
-// The references on an object besides the dictionary's own and the caller's.
-template <class T>
-ULONG OthersThanCaller(T* object)
-{
-    object->AddRef();
-    return object->Release() - 1;
-}
-
 TEST(IdentificationTest, ReturnsOneEveryTime)
 {
     EXPECT_EQ(HALVERN_KIP2_INTERNAL_ZELDicMacro(), 1);
@@ -40,9 +32,9 @@ TEST(EndToEndTest, TypicalRoadLoadsOnceAndLeavesNothingReferenced)
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    EXPECT_EQ(OthersThanCaller(package), 2u) << "the dictionary's reference and the second caller's";
+    EXPECT_EQ(References(package), 3u) << "the caller's, the second caller's and the dictionary's";
     EXPECT_EQ(again->Release(), 2u);
-    EXPECT_EQ(OthersThanCaller(element), 1u) << "the package's own reference";
+    EXPECT_EQ(References(element), 2u) << "the caller's and the package's own";
     EXPECT_EQ(element->Release(), 1u);
     EXPECT_EQ(package->Release(), 1u) << "only the dictionary's reference is left";
     EXPECT_TRUE(HasElement("Thermal", "Temperature")) << "the whole file was loaded";

@@ -37,3 +37,10 @@ inline bool HasElement(const std::string& packageName, const std::string& elemen
     EXPECT_EQ(SUCCEEDED(found), element.get() != nullptr) << elementName;
     return element.get() != nullptr;
 }
+
+// The references an object holds, counted while the caller holds one of its own.
+inline ULONG References(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}

@@ -256,13 +256,6 @@ void PrintTo(const BrokenCase& row, std::ostream* out)
     *out << row.name;
 }
 
-// The references an object holds, counted while the caller holds one of its own.
-ULONG References(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
-
 // References of each package and element, 0 for one that is missing.
 std::vector<ULONG> References(const std::vector<std::pair<std::string, std::string>>& objects)
 {

@@ -37,13 +37,6 @@ std::string RaceElement(int element)
     return "E" + std::to_string(element);
 }
 
-// The references an object holds, counted while the caller holds one of its own.
-ULONG References(IUnknown* object)
-{
-    object->AddRef();
-    return object->Release();
-}
-
 // References of a package and of one of its elements, each also held by the caller.
 struct Counts
 {
