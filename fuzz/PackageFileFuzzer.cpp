@@ -1,4 +1,5 @@
 // Fuzz target: arbitrary bytes as a package file, then look-ups of everything it defines.
+#include "ComPtr.h"
 #include "PackageFile.h"
 
 #include "WYMString.h"
@@ -57,14 +58,13 @@ std::vector<Definition> Definitions(std::string_view content)
 // for the caller beside the package's own.
 bool HoldsElement(const Package& package, const std::string& name)
 {
-    QTXIDicElement* found = nullptr;
-    const HRESULT result = package.FindElement(WYMString(name.c_str()), &found);
-    Require(SUCCEEDED(result) == (found != nullptr));
+    ComPtr<QTXIDicElement> found;
+    const HRESULT result = package.FindElement(WYMString(name.c_str()), found.put());
+    Require(SUCCEEDED(result) == (found.get() != nullptr));
     if (!found)
         return false;
-    Require(static_cast<Element*>(found)->Name() == name);
+    Require(static_cast<Element*>(found.get())->Name() == name);
     Require(found->AddRef() == 3 && found->Release() == 2);
-    Require(found->Release() == 1);
     return true;
 }
 } // namespace

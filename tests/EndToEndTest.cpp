@@ -44,7 +44,7 @@ TEST(EndToEndTest, MissingElementIsNullAndSilent)
 {
     const std::string file = kData + "mechanical.pkg";
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", file.c_str());
+    package.attach(ZelDicMacroServices::GetPackage("Mechanical", file.c_str()));
     ASSERT_TRUE(package);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), "Torque"), nullptr);
@@ -87,10 +87,10 @@ TEST(EndToEndTest, NamesKeepInnerBlanksAndLoseLineEnds)
     {
         SCOPED_TRACE(row.element);
         ComPtr<QTXIDicPackage> package;
-        *package.put() = ZelDicMacroServices::GetPackage(row.package, (kData + row.file).c_str());
+        package.attach(ZelDicMacroServices::GetPackage(row.package, (kData + row.file).c_str()));
         ASSERT_TRUE(package);
         ComPtr<QTXIDicElement> element;
-        *element.put() = ZelDicMacroServices::GetElement(package.get(), row.element);
+        element.attach(ZelDicMacroServices::GetElement(package.get(), row.element));
         EXPECT_TRUE(element);
     }
     EXPECT_FALSE(HasPackage("Electrical\r"));
@@ -119,7 +119,7 @@ TEST(EndToEndTest, HugeAndOddNamesAreLookedUpAsTheyAre)
     EXPECT_EQ(ZelDicMacroServices::GetPackage(huge.c_str(), (kData + "other.pkg").c_str()), nullptr);
     EXPECT_EQ(ZelDicMacroServices::GetPackage("\xC3\xA9\x7F\t", (kData + "other.pkg").c_str()), nullptr);
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Optical", nullptr);
+    package.attach(ZelDicMacroServices::GetPackage("Optical", nullptr));
     ASSERT_TRUE(package);
     EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), huge.c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -45,10 +45,10 @@ TEST(StandInManagerTest, InitAcceptsModeOneEveryTime)
 {
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    EXPECT_EQ(manager->Init(1), S_OK);
-    EXPECT_EQ(manager->Init(1), S_OK);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kInitMode), S_OK);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kInitMode), S_OK);
     EXPECT_EQ(manager->Init(0), E_INVALIDARG);
-    EXPECT_EQ(manager->Init(2), E_INVALIDARG);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kLoadMode), E_INVALIDARG);
 }
 
 TEST(StandInManagerTest, LoadAcceptsModeTwoOnly)

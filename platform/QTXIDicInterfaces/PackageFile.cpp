@@ -139,6 +139,7 @@ bool ReadPackageFile(const std::string& fileName, std::string& content, PackageF
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error)
 {
+    packages.clear();
     PackageTable parsed;
     Package* current = nullptr;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
@@ -169,7 +170,8 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 
         if (keyword == "package")
         {
-            PackageRef package(new Package(name, fileName, lineNumber));
+            PackageRef package;
+            package.attach(new Package(name, fileName, lineNumber)); // the reference a new package starts with
             current = package.get();
             const std::string_view key = package->Name();
             if (!parsed.emplace(key, std::move(package)).second)
