@@ -11,6 +11,13 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 using namespace std::string_literals;
@@ -139,6 +146,76 @@ TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
         ComPtr<QTXIDicElement> element;
         EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
         EXPECT_EQ(element.get(), nullptr) << other;
+    }
+}
+
+// A pipe with no writer, made for the test: reading it would wait for ever. On Windows a named
+// pipe, which no name check can tell from a file, so that the opened file's own kind decides.
+class Pipe
+{
+public:
+#ifdef _WIN32
+    Pipe()
+        : mPath("\\\\.\\pipe\\" + std::filesystem::path(TempFile::Directory()).parent_path().filename().string()),
+          mServer(CreateNamedPipeA(mPath.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr))
+    {
+        EXPECT_NE(mServer, INVALID_HANDLE_VALUE) << mPath;
+    }
+    ~Pipe()
+    {
+        CloseHandle(mServer);
+    }
+#else
+    Pipe() : mPath(TempFile::Directory() + "fifo")
+    {
+        EXPECT_EQ(mkfifo(mPath.c_str(), 0600), 0) << mPath;
+    }
+    ~Pipe()
+    {
+        unlink(mPath.c_str());
+    }
+#endif
+
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    const std::string& Path() const
+    {
+        return mPath;
+    }
+
+private:
+    std::string mPath;
+#ifdef _WIN32
+    HANDLE mServer;
+#endif
+};
+
+TEST(StandInManagerTest, OnlyARegularFileLoads)
+{
+    const Pipe pipe;
+#ifdef _WIN32
+    // Device names, in any case, with or without an extension, in any directory.
+    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",      "nul.pkg",  "CON",        "COM1",
+                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt", kData + "PRN"};
+#else
+    const std::vector<std::string> notRegular = {pipe.Path(), "/dev/null", "/dev/zero"};
+#endif
+    for (const std::string& path : notRegular)
+    {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(path), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": is not a regular file\n");
+    }
+    // Names that merely resemble a device's are ordinary files.
+    for (const std::string name : {"CONSOLE", "COM10", "NULL", "com"})
+    {
+        const std::string path = TempFile::Directory() + name + ".pkg";
+        std::ofstream(path, std::ios::binary) << "package Device-like " << name << "\n";
+        EXPECT_EQ(LoadFile(path), S_OK) << path;
+        EXPECT_TRUE(HasPackage("Device-like " + name));
+        std::filesystem::remove(path);
     }
 }
 

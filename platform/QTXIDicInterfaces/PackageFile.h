@@ -19,7 +19,8 @@ struct PackageFileError
     std::string what;
 };
 
-// Reads the whole file; false with error set when it cannot be opened or read.
+// Reads the whole file; false with error set when it cannot be opened or read, or when it is
+// not a regular file (a device or a FIFO may block or never end). Never waits for a writer.
 bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error);
 
 // Parses content into packages, replacing what they held; false with error set at the first
