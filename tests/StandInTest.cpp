@@ -58,12 +58,20 @@ TEST(StandInManagerTest, InitAcceptsModeOneEveryTime)
     EXPECT_EQ(manager->Init(QTXIDicMgr::kLoadMode), E_INVALIDARG);
 }
 
-TEST(StandInManagerTest, LoadAcceptsModeTwoOnly)
+TEST(StandInManagerTest, LoadAcceptsTheLoadModeOnly)
 {
+    // A file of its own, which no other test loads first.
+    const TempFile file("file", "package Loaded in load mode\n");
+    const WYMString fileName(file.Path().c_str());
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    EXPECT_EQ(manager->LoadPackage(WYMString((kData + "mechanical.pkg").c_str()), 1), E_INVALIDARG);
-    EXPECT_FALSE(HasPackage("Mechanical"));
+    for (const int mode : {QTXIDicMgr::kInitMode, 0, QTXIDicMgr::kLoadMode + 1})
+    {
+        EXPECT_EQ(manager->LoadPackage(fileName, mode), E_INVALIDARG) << mode;
+        EXPECT_FALSE(HasPackage("Loaded in load mode")) << mode;
+    }
+    EXPECT_EQ(manager->LoadPackage(fileName, QTXIDicMgr::kLoadMode), S_OK);
+    EXPECT_TRUE(HasPackage("Loaded in load mode"));
 }
 
 TEST(StandInManagerTest, FindsEveryPackageAndElementOfALoadedFile)
@@ -389,6 +397,20 @@ TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
     EXPECT_TRUE(HasPackage(mended));
 }
 
+// File names keep their quotes and backslashes, so that paths read as typed, but not their
+// control bytes: at the start of the line and where another file already defines a package.
+TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
+{
+    const auto shown = [](std::string path) { return path.replace(path.find('\x7f'), 1, "\\x7f"); };
+    const TempFile held("held\x7f", "package Escaped\n");
+    ASSERT_EQ(LoadFile(held.Path()), S_OK);
+    const TempFile clash("clash\x7f", "# the same package\npackage Escaped\n");
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(clash.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              shown(clash.Path()) + ":2: package \"Escaped\" is already defined by " + shown(held.Path()) + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
@@ -410,6 +432,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
         BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
+        BrokenCase{"QuotesAndBackslashesInNamesAreShownEscaped",
+                   "package BfBefore\nelement \"a\\b\"\nelement \"a\\b\"\n",
+                   ":3: element \"\\x22a\\x5cb\\x22\" is defined twice in package \"BfBefore\""},
+        BrokenCase{"QuoteInAKeywordIsShownEscaped", "package BfBefore\n\"x\\ y\n",
+                   ":2: unknown keyword \"\\x22x\\x5c\""},
         BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
         BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",
