@@ -98,17 +98,27 @@ TEST(EndToEndTest, NamesKeepInnerBlanksAndLoseLineEnds)
 
 TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
 {
+    struct BadFile
+    {
+        std::string name;
+        std::string diagnostic;
+    };
     const std::string missing = kData + "no-such-file.pkg";
     const std::string directory = kData.substr(0, kData.size() - 1);
-    for (const std::string& file : {missing, directory, std::string(1 << 20, 'f'), std::string("\x01\xFF/\\?*")})
+    const std::string huge(1 << 20, 'f');
+    for (const BadFile& row : {BadFile{missing, missing + ": cannot open the file\n"},
+                               BadFile{directory, directory + ": is a directory, not a package file\n"},
+                               BadFile{huge, huge + ": cannot open the file\n"},
+                               BadFile{"\x01\xFF/\\?*", "\\x01\xFF/\\?*: cannot open the file\n"}})
     {
+        SCOPED_TRACE(row.name.substr(0, 80));
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, file.c_str()), nullptr);
+        EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, row.name.c_str()), nullptr);
         const std::string diagnostic = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
-        EXPECT_EQ(diagnostic.back(), '\n');
+        EXPECT_EQ(diagnostic, row.diagnostic);
     }
 }
 
