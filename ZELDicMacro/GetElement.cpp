@@ -30,5 +30,5 @@ QTXIDicElement* ZelDicMacroServices::GetElement(const QTXIDicPackage* iPackage, 
         zeldic::WriteReportLine(kPrefix, "*** BIZARRE ***");
         return nullptr;
     }
-    return element.detach();
+    return element.detach(); // the caller's reference, or null
 }

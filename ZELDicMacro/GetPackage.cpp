@@ -9,8 +9,6 @@
 namespace
 {
 constexpr char kPrefix[] = "ZelDicMacroServices::GetPackage- ";
-constexpr int kInitMode = 1;
-constexpr int kLoadMode = 2;
 
 void Report(const char* message)
 {
@@ -21,9 +19,9 @@ void Report(const char* message)
 QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, const WYMString& fileName)
 {
     ComPtr<QTXIDicPackage> package;
-    HRESULT found = manager.FindPackage(packageName, package.put());
-    if (package && SUCCEEDED(found))
-        return package.detach();
+    const HRESULT firstLookup = manager.FindPackage(packageName, package.put());
+    if (package && SUCCEEDED(firstLookup))
+        return package.detach(); // the caller's reference
     if (package)
     {
         Report("*** BIZARRE ***");
@@ -35,19 +33,19 @@ QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, co
         Report("*** ERROR *** Invalid File Name !");
         return nullptr;
     }
-    if (FAILED(manager.LoadPackage(fileName, kLoadMode)))
+    if (FAILED(manager.LoadPackage(fileName, QTXIDicMgr::kLoadMode)))
     {
         Report("*** ERROR *** QTXIDicMgr::LoadPackage failed !");
         return nullptr;
     }
 
-    found = manager.FindPackage(packageName, package.put());
-    if (package && FAILED(found))
+    const HRESULT secondLookup = manager.FindPackage(packageName, package.put());
+    if (package && FAILED(secondLookup))
     {
         Report("*** BIZARRE 2 ***");
         return nullptr;
     }
-    return package.detach();
+    return package.detach(); // the caller's reference, or null
 }
 } // namespace
 
@@ -63,7 +61,7 @@ QTXIDicPackage* ZelDicMacroServices::GetPackage(const char* iPackageName, const 
         Report("*** ERROR *** GetQTXIDicMgr failed !");
         return nullptr;
     }
-    if (FAILED(manager->Init(kInitMode)))
+    if (FAILED(manager->Init(QTXIDicMgr::kInitMode)))
     {
         Report("*** ERROR *** QTXIDicMgr::Init failed !");
         return nullptr;

@@ -1,4 +1,5 @@
 // zeldic-lookup: looks up a package and its elements through ZELDicMacro.
+#include "ComPtr.h"
 #include "ZelDicMacroServices.h"
 
 #include <cstdio>
@@ -24,18 +25,6 @@ const char kUsageText[] = "usage: zeldic-lookup [--] FILE PACKAGE [ELEMENT...]\n
                           "then each ELEMENT in that package. Exit status: 0 when everything was found,\n"
                           "1 when something was not, 2 on wrong usage.\n";
 
-// Releases what it holds; every reference the library hands out is released once.
-template <class T>
-struct Held
-{
-    T* object;
-    ~Held()
-    {
-        if (object)
-            object->Release();
-    }
-};
-
 const char* Outcome(const void* found)
 {
     return found ? "found" : "not found";
@@ -44,16 +33,19 @@ const char* Outcome(const void* found)
 // Looks up the package and then each element; true when all were found.
 bool Lookup(const char* file, const char* packageName, const char* const* elements, int elementCount)
 {
-    const Held<QTXIDicPackage> package{ZelDicMacroServices::GetPackage(packageName, file)};
-    std::printf("package \"%s\": %s\n", packageName, Outcome(package.object));
-    if (!package.object)
+    // Each reference the library hands out is the caller's, released once by its holder.
+    ComPtr<QTXIDicPackage> package;
+    package.attach(ZelDicMacroServices::GetPackage(packageName, file));
+    std::printf("package \"%s\": %s\n", packageName, Outcome(package.get()));
+    if (!package)
         return false;
     bool all = true;
     for (int i = 0; i < elementCount; ++i)
     {
-        const Held<QTXIDicElement> element{ZelDicMacroServices::GetElement(package.object, elements[i])};
-        std::printf("element \"%s\": %s\n", elements[i], Outcome(element.object));
-        all = all && element.object;
+        ComPtr<QTXIDicElement> element;
+        element.attach(ZelDicMacroServices::GetElement(package.get(), elements[i]));
+        std::printf("element \"%s\": %s\n", elements[i], Outcome(element.get()));
+        all = all && element;
     }
     return all;
 }

@@ -1,19 +1,24 @@
-// Fuzz target: arbitrary bytes as a package file, then look-ups of everything it defines.
+// Fuzz target: properties of the package file parser that hold whatever the bytes, checked
+// without a second parser. The bytes are a package file as they are, and also the makings of a
+// dictionary that is written out in the format.
+#include "ComPtr.h"
 #include "PackageFile.h"
 
 #include "WYMString.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
 {
-constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kFileName = "fuzzed.pkg";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A broken promise stops the run, and libFuzzer keeps the input that broke it.
 void Require(bool promise)
@@ -22,78 +27,175 @@ void Require(bool promise)
         std::abort();
 }
 
-struct Definition
+struct GeneratedPackage
 {
-    bool isPackage;
     std::string name;
+    std::vector<std::string> elements;
 };
+using Dictionary = std::vector<GeneratedPackage>;
 
-// The package and element lines of a file as its format describes them: a keyword, blanks,
-// then the name, less trailing blanks, tabs and CR.
-std::vector<Definition> Definitions(std::string_view content)
+// A name as the format can hold it: no line end, no NUL, and no blank at either end.
+std::string Storable(std::string_view bytes)
 {
-    std::vector<Definition> definitions;
-    while (!content.empty())
-    {
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-
-        line.remove_prefix(std::min(line.size(), line.find_first_not_of(kBlanks)));
-        const std::size_t keywordEnd = line.find_first_of(kBlanks);
-        if (keywordEnd == std::string_view::npos)
-            continue;
-        const std::string_view keyword = line.substr(0, keywordEnd);
-        std::string_view name = line.substr(keywordEnd);
-        name.remove_prefix(std::min(name.size(), name.find_first_not_of(kBlanks)));
-        name = name.substr(0, name.find_last_not_of(" \t\r") + 1);
-        if ((keyword == "package" || keyword == "element") && !name.empty())
-            definitions.push_back({keyword == "package", std::string(name)});
-    }
-    return definitions;
+    std::string name;
+    for (const char c : bytes)
+        if (c != '\0' && c != '\n')
+            name += c;
+    const std::size_t end = name.find_last_not_of(" \t\r");
+    if (end == std::string::npos)
+        return {};
+    name.erase(end + 1);
+    return name.substr(name.find_first_not_of(" \t"));
 }
 
-// Looks name up in package; a found element is the one asked for and carries one reference
-// for the caller beside the package's own.
-bool HoldsElement(const Package& package, const std::string& name)
+// Each line of the bytes whose first byte is odd names a package, and each other line an
+// element of the package above it.
+Dictionary Generate(std::string_view bytes)
 {
-    QTXIDicElement* found = nullptr;
-    const HRESULT result = package.FindElement(WYMString(name.c_str()), &found);
-    Require(SUCCEEDED(result) == (found != nullptr));
-    if (!found)
-        return false;
-    Require(static_cast<Element*>(found)->Name() == name);
+    Dictionary dictionary;
+    std::set<std::string> packageNames;
+    std::set<std::string> elementNames;
+    while (!bytes.empty())
+    {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        const std::string name = Storable(line.substr(line.empty() ? 0 : 1));
+        if (name.empty())
+            continue;
+        if (line.front() & 1)
+        {
+            if (packageNames.insert(name).second)
+            {
+                dictionary.push_back({name, {}});
+                elementNames.clear();
+            }
+        }
+        else if (!dictionary.empty() && elementNames.insert(name).second)
+            dictionary.back().elements.push_back(name);
+    }
+    return dictionary;
+}
+
+std::string Write(const Dictionary& dictionary)
+{
+    std::string file;
+    for (const GeneratedPackage& package : dictionary)
+    {
+        file += "package " + package.name + "\n";
+        for (const std::string& element : package.elements)
+            file += "element " + element + "\n";
+    }
+    return file;
+}
+
+// The same file with what the format ignores added: blanks around each line, CR LF line ends,
+// and a comment or a blank line before each line, so that line n becomes line 2n.
+std::string Decorate(std::string_view file)
+{
+    std::string decorated;
+    if (file.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    {
+        decorated += kByteOrderMark;
+        file.remove_prefix(kByteOrderMark.size());
+    }
+    for (std::size_t line = 1; !file.empty(); ++line)
+    {
+        const std::size_t end = file.find('\n');
+        decorated += line % 2 ? "# package Decoy\r\n" : " \t\r\n";
+        decorated += "\t ";
+        decorated += file.substr(0, end);
+        decorated += " \t\r\n";
+        file.remove_prefix(end == std::string_view::npos ? file.size() : end + 1);
+    }
+    return decorated;
+}
+
+// The table starts with a package no file can define, which parsing must drop; a failed
+// parse leaves it empty.
+bool Parse(std::string_view file, PackageTable& packages, PackageFileError& error)
+{
+    PackageRef stale;
+    stale.attach(new Package("stale\n", kFileName, 1));
+    const std::string_view key = stale->Name();
+    packages.emplace(key, std::move(stale));
+    const bool parsed = ParsePackageFile(file, kFileName, packages, error);
+    Require(packages.count("stale\n") == 0);
+    if (!parsed)
+        Require(packages.empty() && !error.what.empty() && error.line >= 1);
+    return parsed;
+}
+
+// The element is found as itself and carries one reference for the caller beside the package's own.
+void RequireElement(const Package& package, const std::string& name)
+{
+    ComPtr<QTXIDicElement> found;
+    Require(package.FindElement(WYMString(name.c_str()), found.put()) == S_OK && found);
+    Require(static_cast<Element*>(found.get())->Name() == name);
     Require(found->AddRef() == 3 && found->Release() == 2);
-    Require(found->Release() == 1);
-    return true;
+}
+
+void RequireNoElement(const Package& package, const std::string& name)
+{
+    ComPtr<QTXIDicElement> found;
+    Require(FAILED(package.FindElement(WYMString(name.c_str()), found.put())) && !found);
+}
+
+// A generated dictionary, written out plainly or decorated, loads whole and nothing more.
+void RequireLoads(const Dictionary& dictionary, const std::string& file)
+{
+    PackageTable packages;
+    PackageFileError error;
+    Require(Parse(file, packages, error));
+    Require(packages.size() == dictionary.size());
+    for (const GeneratedPackage& generated : dictionary)
+    {
+        const auto found = packages.find(generated.name);
+        Require(found != packages.end() && found->second->Name() == generated.name);
+        const std::set<std::string> elements(generated.elements.begin(), generated.elements.end());
+        for (const std::string& element : generated.elements)
+        {
+            RequireElement(*found->second.get(), element);
+            if (elements.count(element + "\x01") == 0)
+                RequireNoElement(*found->second.get(), element + "\x01");
+        }
+        if (elements.count(generated.name) == 0)
+            RequireNoElement(*found->second.get(), generated.name);
+    }
+}
+
+// Whatever the bytes, decorating them changes neither whether they load, nor the packages
+// they define, nor the error, except that line n is now line 2n.
+void RequireDecorationChangesNothing(std::string_view file)
+{
+    PackageTable plain;
+    PackageFileError plainError;
+    const bool loaded = Parse(file, plain, plainError);
+    PackageTable decorated;
+    PackageFileError decoratedError;
+    Require(Parse(Decorate(file), decorated, decoratedError) == loaded);
+    if (!loaded)
+    {
+        Require(decoratedError.what == plainError.what && decoratedError.line == 2 * plainError.line);
+        return;
+    }
+    Require(decorated.size() == plain.size());
+    for (const auto& [name, package] : plain)
+    {
+        Require(name == package->Name() && package->File() == kFileName);
+        const auto found = decorated.find(name);
+        Require(found != decorated.end() && found->second->Line() == 2 * package->Line());
+    }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string_view content(reinterpret_cast<const char*>(data), size);
-    PackageTable packages;
-    PackageFileError error;
-    if (!ParsePackageFile(content, "fuzzed.pkg", packages, error))
-    {
-        Require(packages.empty() && !error.what.empty());
-        return 0;
-    }
-
-    for (const auto& [key, package] : packages)
-        Require(key == package->Name() && package->File() == "fuzzed.pkg" && package->Line() >= 1);
-    // Every package line names a package of the file, and every element line an element of one.
-    for (const Definition& definition : Definitions(content))
-    {
-        if (definition.isPackage)
-        {
-            Require(packages.count(definition.name) == 1);
-            continue;
-        }
-        bool held = false;
-        for (const auto& entry : packages)
-            held = HoldsElement(*entry.second, definition.name) || held;
-        Require(held);
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    RequireDecorationChangesNothing(bytes);
+    const Dictionary dictionary = Generate(bytes);
+    const std::string written = Write(dictionary);
+    RequireLoads(dictionary, written);
+    RequireLoads(dictionary, Decorate(written));
     return 0;
 }

@@ -32,10 +32,6 @@ inline bool operator==(REFIID a, REFIID b)
             return false;
     return true;
 }
-inline bool operator!=(REFIID a, REFIID b)
-{
-    return !(a == b);
-}
 
 #define STDMETHODCALLTYPE
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)

@@ -11,9 +11,13 @@ inline constexpr IID IID_QTXIDicMgr = {0x6F1B2C31, 0x7A44, 0x4E1D, {0x9C, 0x0B, 
 class QTXIDicMgr : public IUnknown
 {
 public:
-    // iMode 1 readies the manager; accepted again when already initialised.
+    // The only modes the manager knows.
+    static constexpr int kInitMode = 1;
+    static constexpr int kLoadMode = 2;
+
+    // kInitMode readies the manager; accepted again when already initialised.
     virtual HRESULT STDMETHODCALLTYPE Init(int iMode) = 0;
-    // iMode 2 loads the package file iFileName, all or nothing.
+    // kLoadMode loads the package file iFileName, all or nothing.
     virtual HRESULT STDMETHODCALLTYPE LoadPackage(const WYMString& iFileName, int iMode) = 0;
     // Found: S_OK and *oPackage carries one reference for the caller.
     // Not found: a negative result and *oPackage null.

@@ -9,6 +9,7 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure
+bash "$root/scripts/test-shuffled.sh"
 bash "$root/scripts/test-windows.sh"
 bash "$root/scripts/test-sanitizers.sh"
 bash "$root/scripts/test-memcheck.sh"

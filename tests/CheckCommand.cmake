@@ -1,15 +1,6 @@
 # Runs the command after "--" and fails unless it exits with EXIT and its standard output
 # and standard error match the regular expressions STDOUT and STDERR.
-set(command)
-set(after_separator OFF)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(after_separator)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(after_separator ON)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/CommandLine.cmake)
 
 execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL EXIT OR NOT out MATCHES "${STDOUT}" OR NOT err MATCHES "${STDERR}")

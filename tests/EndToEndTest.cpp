@@ -44,7 +44,7 @@ TEST(EndToEndTest, MissingElementIsNullAndSilent)
 {
     const std::string file = kData + "mechanical.pkg";
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", file.c_str());
+    package.attach(ZelDicMacroServices::GetPackage("Mechanical", file.c_str()));
     ASSERT_TRUE(package);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), "Torque"), nullptr);
@@ -87,10 +87,10 @@ TEST(EndToEndTest, NamesKeepInnerBlanksAndLoseLineEnds)
     {
         SCOPED_TRACE(row.element);
         ComPtr<QTXIDicPackage> package;
-        *package.put() = ZelDicMacroServices::GetPackage(row.package, (kData + row.file).c_str());
+        package.attach(ZelDicMacroServices::GetPackage(row.package, (kData + row.file).c_str()));
         ASSERT_TRUE(package);
         ComPtr<QTXIDicElement> element;
-        *element.put() = ZelDicMacroServices::GetElement(package.get(), row.element);
+        element.attach(ZelDicMacroServices::GetElement(package.get(), row.element));
         EXPECT_TRUE(element);
     }
     EXPECT_FALSE(HasPackage("Electrical\r"));
@@ -98,17 +98,27 @@ TEST(EndToEndTest, NamesKeepInnerBlanksAndLoseLineEnds)
 
 TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
 {
+    struct BadFile
+    {
+        std::string name;
+        std::string diagnostic;
+    };
     const std::string missing = kData + "no-such-file.pkg";
     const std::string directory = kData.substr(0, kData.size() - 1);
-    for (const std::string& file : {missing, directory, std::string(1 << 20, 'f'), std::string("\x01\xFF/\\?*")})
+    const std::string huge(1 << 20, 'f');
+    for (const BadFile& row : {BadFile{missing, missing + ": cannot open the file\n"},
+                               BadFile{directory, directory + ": is a directory, not a package file\n"},
+                               BadFile{huge, huge + ": cannot open the file\n"},
+                               BadFile{"\x01\xFF/\\?*", "\\x01\xFF/\\?*: cannot open the file\n"}})
     {
+        SCOPED_TRACE(row.name.substr(0, 80));
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, file.c_str()), nullptr);
+        EXPECT_EQ(ZelDicMacroServices::GetPackage(kUndefined, row.name.c_str()), nullptr);
         const std::string diagnostic = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
-        EXPECT_EQ(diagnostic.back(), '\n');
+        EXPECT_EQ(diagnostic, row.diagnostic);
     }
 }
 
@@ -119,7 +129,7 @@ TEST(EndToEndTest, HugeAndOddNamesAreLookedUpAsTheyAre)
     EXPECT_EQ(ZelDicMacroServices::GetPackage(huge.c_str(), (kData + "other.pkg").c_str()), nullptr);
     EXPECT_EQ(ZelDicMacroServices::GetPackage("\xC3\xA9\x7F\t", (kData + "other.pkg").c_str()), nullptr);
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Optical", nullptr);
+    package.attach(ZelDicMacroServices::GetPackage("Optical", nullptr));
     ASSERT_TRUE(package);
     EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), huge.c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

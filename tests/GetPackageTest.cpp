@@ -91,9 +91,9 @@ GetPackageCase Row(const char* name)
 }
 
 const char kGet[] = "GetQTXIDicMgr";
-const char kInit[] = "Init(1)";
+const std::string kInit = "Init(" + std::to_string(QTXIDicMgr::kInitMode) + ")";
 const char kFind[] = "FindPackage(Mechanical)";
-const char kLoad[] = "LoadPackage(parts.pkg, 2)";
+const std::string kLoad = "LoadPackage(parts.pkg, " + std::to_string(QTXIDicMgr::kLoadMode) + ")";
 const char kReleaseManager[] = "Release(manager)";
 const char kReleaseFirst[] = "Release(first package)";
 const char kReleaseSecond[] = "Release(second package)";

@@ -25,10 +25,11 @@ protected:
     // The first call creates the manager and loads the file, which allocates.
     static void SetUpTestSuite() { ASSERT_EQ(LoadFile(kFile), S_OK); }
 
-    static QTXIDicPackage* Package(const char* name)
+    static ComPtr<QTXIDicPackage> Package(const char* name)
     {
-        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(name, nullptr);
-        EXPECT_NE(package, nullptr) << name;
+        ComPtr<QTXIDicPackage> package;
+        package.attach(ZelDicMacroServices::GetPackage(name, nullptr));
+        EXPECT_TRUE(package) << name;
         return package;
     }
 };
@@ -48,13 +49,12 @@ TEST_F(NoAllocationTest, CountsAllocationsMadeInsideTheSharedLibraries)
 
     if (!CountsMalloc())
         GTEST_SKIP() << "malloc is not counted here";
-    QTXIDicPackage* held = Package("P");
+    const ComPtr<QTXIDicPackage> held = Package("P");
     const std::size_t beforeLongName = AllocationCount();
-    QTXIDicElement* element = ZelDicMacroServices::GetElement(held, kElement16);
+    ComPtr<QTXIDicElement> element;
+    element.attach(ZelDicMacroServices::GetElement(held.get(), kElement16));
     EXPECT_EQ(AllocationCount(), beforeLongName + 1) << "a 16-byte name string takes its text from malloc";
-    ASSERT_NE(element, nullptr);
-    element->Release();
-    held->Release();
+    EXPECT_TRUE(element);
 }
 
 TEST_F(NoAllocationTest, GetPackageOfALoadedPackage)
@@ -67,11 +67,11 @@ TEST_F(NoAllocationTest, GetPackageOfALoadedPackage)
     for (const Case& row : {Case{"P", nullptr}, Case{"P", ""}, Case{kPackage15, kFileName15}})
     {
         SCOPED_TRACE(std::string(row.package) + " with file " + (row.file ? row.file : "(null)"));
+        ComPtr<QTXIDicPackage> package;
         const std::size_t before = AllocationCount();
-        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(row.package, row.file);
+        package.attach(ZelDicMacroServices::GetPackage(row.package, row.file));
         EXPECT_EQ(AllocationCount(), before);
-        ASSERT_NE(package, nullptr);
-        package->Release();
+        EXPECT_TRUE(package);
     }
 }
 
@@ -87,14 +87,12 @@ TEST_F(NoAllocationTest, GetElementFoundOrNot)
                             Case{kPackage15, kElement15, false}})
     {
         SCOPED_TRACE(std::string(row.package) + "." + row.element);
-        QTXIDicPackage* package = Package(row.package);
+        const ComPtr<QTXIDicPackage> package = Package(row.package);
+        ComPtr<QTXIDicElement> element;
         const std::size_t before = AllocationCount();
-        QTXIDicElement* element = ZelDicMacroServices::GetElement(package, row.element);
+        element.attach(ZelDicMacroServices::GetElement(package.get(), row.element));
         EXPECT_EQ(AllocationCount(), before);
-        EXPECT_EQ(element != nullptr, row.found);
-        if (element)
-            element->Release();
-        package->Release();
+        EXPECT_EQ(element.get() != nullptr, row.found);
     }
 }
 } // namespace

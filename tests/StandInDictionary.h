@@ -12,7 +12,7 @@ inline HRESULT LoadFile(const std::string& fileName)
 {
     ComPtr<QTXIDicMgr> manager;
     EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    return manager->LoadPackage(WYMString(fileName.c_str()), 2);
+    return manager->LoadPackage(WYMString(fileName.c_str()), QTXIDicMgr::kLoadMode);
 }
 
 inline bool HasPackage(const std::string& name)

@@ -11,6 +11,13 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 using namespace std::string_literals;
@@ -45,18 +52,26 @@ TEST(StandInManagerTest, InitAcceptsModeOneEveryTime)
 {
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    EXPECT_EQ(manager->Init(1), S_OK);
-    EXPECT_EQ(manager->Init(1), S_OK);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kInitMode), S_OK);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kInitMode), S_OK);
     EXPECT_EQ(manager->Init(0), E_INVALIDARG);
-    EXPECT_EQ(manager->Init(2), E_INVALIDARG);
+    EXPECT_EQ(manager->Init(QTXIDicMgr::kLoadMode), E_INVALIDARG);
 }
 
-TEST(StandInManagerTest, LoadAcceptsModeTwoOnly)
+TEST(StandInManagerTest, LoadAcceptsTheLoadModeOnly)
 {
+    // A file of its own, which no other test loads first.
+    const TempFile file("file", "package Loaded in load mode\n");
+    const WYMString fileName(file.Path().c_str());
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    EXPECT_EQ(manager->LoadPackage(WYMString((kData + "mechanical.pkg").c_str()), 1), E_INVALIDARG);
-    EXPECT_FALSE(HasPackage("Mechanical"));
+    for (const int mode : {QTXIDicMgr::kInitMode, 0, QTXIDicMgr::kLoadMode + 1})
+    {
+        EXPECT_EQ(manager->LoadPackage(fileName, mode), E_INVALIDARG) << mode;
+        EXPECT_FALSE(HasPackage("Loaded in load mode")) << mode;
+    }
+    EXPECT_EQ(manager->LoadPackage(fileName, QTXIDicMgr::kLoadMode), S_OK);
+    EXPECT_TRUE(HasPackage("Loaded in load mode"));
 }
 
 TEST(StandInManagerTest, FindsEveryPackageAndElementOfALoadedFile)
@@ -139,6 +154,76 @@ TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
         ComPtr<QTXIDicElement> element;
         EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
         EXPECT_EQ(element.get(), nullptr) << other;
+    }
+}
+
+// A pipe with no writer, made for the test: reading it would wait for ever. On Windows a named
+// pipe, which no name check can tell from a file, so that the opened file's own kind decides.
+class Pipe
+{
+public:
+#ifdef _WIN32
+    Pipe()
+        : mPath("\\\\.\\pipe\\" + std::filesystem::path(TempFile::Directory()).parent_path().filename().string()),
+          mServer(CreateNamedPipeA(mPath.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr))
+    {
+        EXPECT_NE(mServer, INVALID_HANDLE_VALUE) << mPath;
+    }
+    ~Pipe()
+    {
+        CloseHandle(mServer);
+    }
+#else
+    Pipe() : mPath(TempFile::Directory() + "fifo")
+    {
+        EXPECT_EQ(mkfifo(mPath.c_str(), 0600), 0) << mPath;
+    }
+    ~Pipe()
+    {
+        unlink(mPath.c_str());
+    }
+#endif
+
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    const std::string& Path() const
+    {
+        return mPath;
+    }
+
+private:
+    std::string mPath;
+#ifdef _WIN32
+    HANDLE mServer;
+#endif
+};
+
+TEST(StandInManagerTest, OnlyARegularFileLoads)
+{
+    const Pipe pipe;
+#ifdef _WIN32
+    // Device names, in any case, with or without an extension, in any directory.
+    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",      "nul.pkg",  "CON",        "COM1",
+                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt", kData + "PRN"};
+#else
+    const std::vector<std::string> notRegular = {pipe.Path(), "/dev/null", "/dev/zero"};
+#endif
+    for (const std::string& path : notRegular)
+    {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(path), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": is not a regular file\n");
+    }
+    // Names that merely resemble a device's are ordinary files.
+    for (const std::string name : {"CONSOLE", "COM10", "NULL", "com"})
+    {
+        const std::string path = TempFile::Directory() + name + ".pkg";
+        std::ofstream(path, std::ios::binary) << "package Device-like " << name << "\n";
+        EXPECT_EQ(LoadFile(path), S_OK) << path;
+        EXPECT_TRUE(HasPackage("Device-like " + name));
+        std::filesystem::remove(path);
     }
 }
 
@@ -312,6 +397,20 @@ TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
     EXPECT_TRUE(HasPackage(mended));
 }
 
+// File names keep their quotes and backslashes, so that paths read as typed, but not their
+// control bytes: at the start of the line and where another file already defines a package.
+TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
+{
+    const auto shown = [](std::string path) { return path.replace(path.find('\x7f'), 1, "\\x7f"); };
+    const TempFile held("held\x7f", "package Escaped\n");
+    ASSERT_EQ(LoadFile(held.Path()), S_OK);
+    const TempFile clash("clash\x7f", "# the same package\npackage Escaped\n");
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(clash.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              shown(clash.Path()) + ":2: package \"Escaped\" is already defined by " + shown(held.Path()) + "\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
@@ -333,6 +432,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
         BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
+        BrokenCase{"QuotesAndBackslashesInNamesAreShownEscaped",
+                   "package BfBefore\nelement \"a\\b\"\nelement \"a\\b\"\n",
+                   ":3: element \"\\x22a\\x5cb\\x22\" is defined twice in package \"BfBefore\""},
+        BrokenCase{"QuoteInAKeywordIsShownEscaped", "package BfBefore\n\"x\\ y\n",
+                   ":2: unknown keyword \"\\x22x\\x5c\""},
         BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
         BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",

@@ -4,7 +4,6 @@
 #include "IUnknown.h"
 
 #include <atomic>
-#include <memory>
 
 template <class Interface, const IID& kInterfaceId>
 class ComObject : public Interface
@@ -22,8 +21,12 @@ public:
         return S_OK;
     }
 
+    // Relaxed: whoever adds a reference already holds one, so the object cannot die meanwhile,
+    // and nothing else is published through the count.
     ULONG STDMETHODCALLTYPE AddRef() override { return mRefs.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+    // Acquire-release: every holder's last use of the object happens before the delete that
+    // the last Release does.
     ULONG STDMETHODCALLTYPE Release() override
     {
         const ULONG left = mRefs.fetch_sub(1, std::memory_order_acq_rel) - 1;
@@ -38,13 +41,5 @@ protected:
     virtual ~ComObject() = default;
 
 private:
-    std::atomic<ULONG> mRefs{1};
+    std::atomic<ULONG> mRefs{1}; // a new object starts with its creator's reference
 };
-
-// Holds the one reference that a new object starts with, or one taken over from elsewhere.
-struct ReleaseRef
-{
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using OwnedRef = std::unique_ptr<T, ReleaseRef>;

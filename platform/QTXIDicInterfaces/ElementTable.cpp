@@ -2,6 +2,7 @@
 #include "ElementTable.h"
 
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -13,21 +14,14 @@ std::size_t Hash(std::string_view name)
 }
 } // namespace
 
-ElementTable::~ElementTable()
-{
-    for (const Slot& slot : mSlots)
-        if (slot.element)
-            slot.element->Release();
-}
-
 Element* ElementTable::Find(std::string_view name) const
 {
     if (mSlots.empty())
         return nullptr;
-    return mSlots[Probe(name, Hash(name))].element;
+    return mSlots[Probe(name, Hash(name))].element.get();
 }
 
-bool ElementTable::Insert(OwnedRef<Element> element)
+bool ElementTable::Insert(ComPtr<Element> element)
 {
     GrowIfFull();
     const std::string_view name = element->Name();
@@ -35,7 +29,8 @@ bool ElementTable::Insert(OwnedRef<Element> element)
     Slot& slot = mSlots[Probe(name, hash)];
     if (slot.element)
         return false;
-    slot = {hash, element.release()};
+    slot.hash = hash;
+    slot.element = std::move(element);
     ++mCount;
     return true;
 }
@@ -57,16 +52,17 @@ void ElementTable::GrowIfFull()
     // At most three quarters full, which keeps the walks short.
     if (4 * (mCount + 1) <= 3 * mSlots.size())
         return;
-    std::vector<Slot> grown(mSlots.empty() ? kFirstSize : 2 * mSlots.size(), Slot{0, nullptr});
+    std::vector<Slot> grown(mSlots.empty() ? kFirstSize : 2 * mSlots.size());
     const std::size_t mask = grown.size() - 1;
-    for (const Slot& slot : mSlots)
+    // Moving the slots cannot fail, so a failed allocation above leaves the table as it was.
+    for (Slot& slot : mSlots)
     {
         if (!slot.element)
             continue;
         std::size_t index = slot.hash & mask;
         while (grown[index].element)
             index = (index + 1) & mask;
-        grown[index] = slot;
+        grown[index] = std::move(slot);
     }
     mSlots.swap(grown);
 }

@@ -1,7 +1,7 @@
 // The elements of a package by name.
 #pragma once
 
-#include "ComObject.h"
+#include "ComPtr.h"
 #include "Element.h"
 
 #include <cstddef>
@@ -14,25 +14,18 @@
 class ElementTable
 {
 public:
-    ElementTable() = default;
-    // Releases the table's reference on every element.
-    ~ElementTable();
-
-    ElementTable(const ElementTable&) = delete;
-    ElementTable& operator=(const ElementTable&) = delete;
-
     // The element of that name, still owned by the table; null when there is none.
     Element* Find(std::string_view name) const;
 
     // Takes over the element's reference. False when the table already holds its name, and
     // then the element is released. May throw std::bad_alloc, leaving the table as it was.
-    bool Insert(OwnedRef<Element> element);
+    bool Insert(ComPtr<Element> element);
 
 private:
     struct Slot
     {
-        std::size_t hash;
-        Element* element; // null: free
+        std::size_t hash = 0;
+        ComPtr<Element> element; // owns its element's reference; null: free
     };
 
     // The slot holding name, or else the free slot where it belongs.

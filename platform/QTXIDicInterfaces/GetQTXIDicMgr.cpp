@@ -13,7 +13,7 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
     try
     {
         Manager& manager = Manager::Instance();
-        manager.AddRef();
+        manager.AddRef(); // the caller's reference; the manager keeps its own
         *oMgr = &manager;
         return S_OK;
     }

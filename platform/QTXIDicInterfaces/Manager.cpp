@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr int kInitMode = 1;
-constexpr int kLoadMode = 2;
-
 // One key per file, however the caller spells its path.
 std::string FileKey(const std::string& fileName)
 {
@@ -111,7 +108,7 @@ HRESULT STDMETHODCALLTYPE Manager::FindPackage(const WYMString& iPackageName, QT
         const auto found = mPackages.find(std::string_view(iPackageName.GetText(), iPackageName.GetLengthInBytes()));
         if (found == mPackages.end())
             return E_FAIL;
-        found->second->AddRef();
+        found->second->AddRef(); // the caller's reference; the dictionary keeps its own
         *oPackage = found->second.get();
         return S_OK;
     }

@@ -1,6 +1,8 @@
 // A package: named elements.
 #include "Package.h"
 
+#include <utility>
+
 HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const
 {
     if (!oElement)
@@ -9,12 +11,14 @@ HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QT
     Element* const found = mElements.Find(std::string_view(iElementName.GetText(), iElementName.GetLengthInBytes()));
     if (!found)
         return E_FAIL;
-    found->AddRef();
+    found->AddRef(); // the caller's reference; the table keeps its own
     *oElement = found;
     return S_OK;
 }
 
 bool Package::AddElement(std::string_view name)
 {
-    return mElements.Insert(OwnedRef<Element>(new Element(name)));
+    ComPtr<Element> element;
+    element.attach(new Element(name)); // the reference a new element starts with
+    return mElements.Insert(std::move(element));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ComObject.h"
+#include "ComPtr.h"
 #include "Element.h"
 #include "ElementTable.h"
 #include "QTXIDicPackage.h"
@@ -34,4 +35,4 @@ private:
     ElementTable mElements;
 };
 
-using PackageRef = OwnedRef<Package>;
+using PackageRef = ComPtr<Package>;

@@ -1,13 +1,9 @@
-// Package files: reading and parsing.
+// Package files: parsing, and diagnostics.
 #include "PackageFile.h"
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <new>
-#include <system_error>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -118,27 +114,10 @@ bool Fail(PackageFileError& error, std::size_t line, std::string what)
 }
 } // namespace
 
-bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error)
-{
-    struct stat info = {};
-    if (::stat(fileName.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == S_IFDIR)
-        return Fail(error, 0, "is a directory, not a package file");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return Fail(error, 0, "cannot open the file");
-    // In large blocks: a character at a time costs more than parsing the file.
-    char block[1 << 16];
-    content.clear();
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        content.append(block, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return Fail(error, 0, "cannot read the file");
-    return true;
-}
-
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error)
 {
+    packages.clear();
     PackageTable parsed;
     Package* current = nullptr;
     if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
@@ -169,7 +148,8 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 
         if (keyword == "package")
         {
-            PackageRef package(new Package(name, fileName, lineNumber));
+            PackageRef package;
+            package.attach(new Package(name, fileName, lineNumber)); // the reference a new package starts with
             current = package.get();
             const std::string_view key = package->Name();
             if (!parsed.emplace(key, std::move(package)).second)

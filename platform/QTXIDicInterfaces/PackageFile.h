@@ -8,8 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-// Packages keyed by their own names, with the dictionary's node type so that publishing
-// them moves nodes and allocates nothing.
+// Packages by name. Each key views its package's own name, so it lives exactly as long as
+// the package it belongs to. The dictionary's node type, so that publishing moves nodes and
+// allocates nothing.
 using PackageTable = std::unordered_map<std::string_view, PackageRef>;
 
 struct PackageFileError
@@ -18,11 +19,12 @@ struct PackageFileError
     std::string what;
 };
 
-// Reads the whole file; false with error set when it cannot be opened or read.
+// Reads the whole file; false with error set when it cannot be opened or read, or when it is
+// not a regular file (a device or a FIFO may block or never end). Never waits for a writer.
 bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error);
 
-// Parses content into packages; false with error set at the first broken rule, and then
-// packages holds nothing. May throw std::bad_alloc.
+// Parses content into packages, replacing what they held; false with error set at the first
+// broken rule, and then packages holds nothing. May throw std::bad_alloc.
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error);
 

@@ -23,11 +23,11 @@ TEST_F(ForeignComponentTest, TypicalRoadCallsEachMethodInItsSlot)
 {
     testing::internal::CaptureStdout();
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", "parts.pkg");
+    package.attach(ZelDicMacroServices::GetPackage("Mechanical", "parts.pkg"));
     ComPtr<QTXIDicPackage> again;
-    *again.put() = ZelDicMacroServices::GetPackage("Mechanical", nullptr);
+    again.attach(ZelDicMacroServices::GetPackage("Mechanical", nullptr));
     ComPtr<QTXIDicElement> element;
-    *element.put() = ZelDicMacroServices::GetElement(package.get(), "Mass");
+    element.attach(ZelDicMacroServices::GetElement(package.get(), "Mass"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(package);
     EXPECT_EQ(again.get(), package.get());
@@ -56,7 +56,7 @@ TEST_F(ForeignComponentTest, MissesGiveNullSilently)
     testing::internal::CaptureStdout();
     EXPECT_EQ(ZelDicMacroServices::GetPackage("Electrical", "parts.pkg"), nullptr);
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", nullptr);
+    package.attach(ZelDicMacroServices::GetPackage("Mechanical", nullptr));
     EXPECT_EQ(ZelDicMacroServices::GetElement(package.get(), "Torque"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     package.reset();
@@ -70,7 +70,7 @@ TEST_F(ForeignComponentTest, MissesGiveNullSilently)
 TEST_F(ForeignComponentTest, UnknownMethodsSitFirstWithTheInterfaceIds)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = ZelDicMacroServices::GetPackage("Mechanical", "parts.pkg");
+    package.attach(ZelDicMacroServices::GetPackage("Mechanical", "parts.pkg"));
     ASSERT_TRUE(package);
     EXPECT_EQ(package->AddRef(), 2u + 1u) << "the component's, the caller's and this one";
     EXPECT_EQ(package->Release(), 2u);

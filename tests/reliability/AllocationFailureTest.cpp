@@ -105,7 +105,7 @@ TEST_P(AllocationFailureTest, EachFailedAllocationFailsTheLoadCleanly)
         // Nothing here may allocate, or report, before the failures are disarmed.
         try
         {
-            loaded = manager->LoadPackage(fileName, 2);
+            loaded = manager->LoadPackage(fileName, QTXIDicMgr::kLoadMode);
         }
         catch (...)
         {

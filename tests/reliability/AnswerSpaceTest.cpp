@@ -160,7 +160,9 @@ protected:
             else if (call.rfind("LoadPackage(", 0) == 0)
             {
                 asked.set(kLoad);
-                EXPECT_TRUE(IsCallWith(call, "LoadPackage(", fileName, ", 2)")) << "the caller's file name, unchanged";
+                const std::string mode = ", " + std::to_string(QTXIDicMgr::kLoadMode) + ")";
+                EXPECT_TRUE(IsCallWith(call, "LoadPackage(", fileName, mode.c_str()))
+                    << "the caller's file name, unchanged";
             }
             else if (call.rfind("FindPackage(", 0) == 0)
             {

@@ -1,0 +1,170 @@
+// Package files: reading one whole, which only a regular file allows.
+#include "PackageFile.h"
+
+#include <string>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+enum class FileKind
+{
+    Regular,
+    Directory,
+    Other // a device, a pipe, a socket: reading it may block or never end
+};
+
+// In large blocks: a character at a time costs more than parsing the file.
+constexpr std::size_t kBlockBytes = 1 << 16;
+
+#ifdef _WIN32
+// Whether the system takes the name for a device, which it does in any directory and with any
+// extension: "NUL", "com1.pkg". Opening one may wait for a console or stir a port, so such a
+// name is refused before it is opened; the opened file is checked as well.
+bool NamesADevice(const std::string& fileName)
+{
+    const std::size_t lastSeparator = fileName.find_last_of("\\/:");
+    std::string base = fileName.substr(lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
+    base = base.substr(0, base.find('.'));
+    base = base.substr(0, base.find_last_not_of(' ') + 1);
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    const std::string port = base.substr(0, 3);
+    return base.size() == 4 && (port == "COM" || port == "LPT") && base[3] >= '1' && base[3] <= '9';
+}
+
+// The opened file, so that what is checked is what is read, whatever its name.
+class OpenedFile
+{
+public:
+    // Directories open too, so that they can be named as such.
+    explicit OpenedFile(const std::string& name)
+        : mHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+    {
+    }
+    ~OpenedFile()
+    {
+        if (IsOpen())
+            CloseHandle(mHandle);
+    }
+
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool IsOpen() const { return mHandle != INVALID_HANDLE_VALUE; }
+
+    FileKind Kind() const
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(mHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle, &info))
+            return FileKind::Other;
+        return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
+    }
+
+    bool AppendAll(std::string& content) const
+    {
+        char block[kBlockBytes];
+        DWORD got = 0;
+        while (ReadFile(mHandle, block, sizeof block, &got, nullptr))
+        {
+            if (got == 0)
+                return true;
+            content.append(block, got);
+        }
+        return false;
+    }
+
+private:
+    HANDLE mHandle;
+};
+#else
+// The opened file, so that what is checked is what is read, whatever its name. Opening does
+// not wait for a writer of a FIFO.
+class OpenedFile
+{
+public:
+    explicit OpenedFile(const std::string& name) : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~OpenedFile()
+    {
+        if (IsOpen())
+            ::close(mFd);
+    }
+
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool IsOpen() const { return mFd >= 0; }
+
+    FileKind Kind() const
+    {
+        struct stat info = {};
+        if (::fstat(mFd, &info) != 0)
+            return FileKind::Other;
+        if (S_ISDIR(info.st_mode))
+            return FileKind::Directory;
+        return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+    }
+
+    bool AppendAll(std::string& content) const
+    {
+        char block[kBlockBytes];
+        for (;;)
+        {
+            const ssize_t got = ::read(mFd, block, sizeof block);
+            if (got == 0)
+                return true;
+            if (got > 0)
+                content.append(block, static_cast<std::size_t>(got));
+            else if (errno != EINTR)
+                return false;
+        }
+    }
+
+private:
+    int mFd;
+};
+#endif
+
+bool Fail(PackageFileError& error, std::string what)
+{
+    error.line = 0;
+    error.what = std::move(what);
+    return false;
+}
+} // namespace
+
+bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error)
+{
+    content.clear();
+#ifdef _WIN32
+    if (NamesADevice(fileName))
+        return Fail(error, "is not a regular file");
+#endif
+    const OpenedFile file(fileName);
+    if (!file.IsOpen())
+        return Fail(error, "cannot open the file");
+    switch (file.Kind())
+    {
+    case FileKind::Directory:
+        return Fail(error, "is a directory, not a package file");
+    case FileKind::Other:
+        return Fail(error, "is not a regular file");
+    case FileKind::Regular:
+        break;
+    }
+    if (!file.AppendAll(content))
+        return Fail(error, "cannot read the file");
+    return true;
+}
