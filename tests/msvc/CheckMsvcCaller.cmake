@@ -4,7 +4,7 @@
 # once with standard output going to a pipe and once to a file.
 find_program(CLANG clang)
 find_program(LLD_LINK lld-link)
-if(NOT CLANG OR NOT LLD_LINK OR NOT LLVM_DLLTOOL)
+if(NOT CLANG OR NOT LLD_LINK OR NOT EXISTS "${LLVM_DLLTOOL}")
   message("Skipped: the caller for Microsoft's ABI is built with clang, lld-link and llvm-dlltool "
           "(Debian's clang, lld and llvm)")
   return()

@@ -58,7 +58,8 @@ private:
     T* mObject;
 };
 
-// Text lines end in CR LF, as the library's text-mode output ends them.
+// Writes text as it is, at once; the caller's lines end in CR LF, as the library's text-mode
+// output ends its lines.
 template <unsigned long N>
 void Write(const char (&text)[N])
 {
@@ -66,21 +67,14 @@ void Write(const char (&text)[N])
     WriteFile(GetStdHandle(kStandardOutput), text, N - 1, &written, nullptr);
 }
 
-template <unsigned long N, unsigned long M>
-void Line(const char (&subject)[N], const char (&outcome)[M])
-{
-    Write(subject);
-    Write(outcome);
-    Write("\r\n");
-}
-
 template <unsigned long N>
 void Outcome(const char (&subject)[N], const void* found)
 {
+    Write(subject);
     if (found)
-        Line(subject, "found");
+        Write("found\r\n");
     else
-        Line(subject, "not found");
+        Write("not found\r\n");
 }
 
 // A failing call hands back null; anything else it handed back is released.
