@@ -3,7 +3,9 @@
 
 #if defined(_WIN32)
 #if defined(ZELDICMACRO_BUILDING)
-#define ZELDICMACRO_API __declspec(dllexport)
+// The export table comes from ZELDicMacro.def alone, under the names that callers built by
+// Microsoft's compiler import; dllexport would add the GCC names beside them.
+#define ZELDICMACRO_API
 #else
 #define ZELDICMACRO_API __declspec(dllimport)
 #endif

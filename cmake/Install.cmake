@@ -10,6 +10,10 @@ install(TARGETS ZELDicMacro QTXIDicInterfaces VELLIB EXPORT ZELDicMacroTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR})
+if(WIN32)
+  # Beside the MinGW import library, the one for Microsoft's linker.
+  install(FILES ${ZELDIC_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR})
 
 configure_package_config_file(cmake/ZELDicMacroConfig.cmake.in ZELDicMacroConfig.cmake
