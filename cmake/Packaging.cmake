@@ -14,6 +14,7 @@ set(ZELDIC_DEB_SOURCE zeldicmacro)
 set(ZELDIC_DEB_RUNTIME lib${ZELDIC_DEB_SOURCE}${PROJECT_VERSION_MAJOR})
 set(ZELDIC_DEB_REVISION 1)
 set(ZELDIC_DEB_VERSION ${PROJECT_VERSION}-${ZELDIC_DEB_REVISION})
+# The date of the Debian changelog's entry, which a new version moves on.
 set(ZELDIC_DEB_DATE "Tue, 22 Dec 2026 12:00:00 +0000")
 set(CPACK_COMPONENTS_ALL libraries development)
 if(ZELDICMACRO_BUILD_EXAMPLES)
