@@ -1,4 +1,6 @@
-# The installed library: headers, the three libraries, a CMake package and a pkg-config file.
+# The installed library: headers, the three libraries, a CMake package, a pkg-config file and
+# the licence. Each file belongs to a component, as the Debian packages split them: the
+# libraries, the development files, and (examples/) the example caller.
 include(CMakePackageConfigHelpers)
 
 set(ZELDIC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZELDicMacro)
@@ -6,25 +8,28 @@ set(ZELDIC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZELDicMacro)
 set(ZELDIC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/ZELDicMacro)
 
 install(TARGETS ZELDicMacro QTXIDicInterfaces VELLIB EXPORT ZELDicMacroTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libraries
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR} COMPONENT development)
 if(WIN32)
   # Beside the MinGW import library, the one for Microsoft's linker.
-  install(FILES ${ZELDIC_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${ZELDIC_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
-install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR})
+install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 
 configure_package_config_file(cmake/ZELDicMacroConfig.cmake.in ZELDicMacroConfig.cmake
   INSTALL_DESTINATION ${ZELDIC_PACKAGE_DIR})
 # A new major version changes the libraries' SOVERSION, so only the same major fits.
 write_basic_package_version_file(ZELDicMacroConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacroConfig.cmake ${PROJECT_BINARY_DIR}/ZELDicMacroConfigVersion.cmake
-  DESTINATION ${ZELDIC_PACKAGE_DIR})
+  DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 
 # Paths relative to the .pc file itself, so that the tree can be installed under any prefix.
 set(ZELDIC_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH ZELDIC_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR} COMPONENT development)
+
+# The Debian packages carry the licence in their copyright files instead.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)

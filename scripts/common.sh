@@ -1,4 +1,24 @@
 # Shared by the scripts: the project's root and the packages every build needs.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-base_packages=(cmake ninja-build g++ googletest)
+# The workflows' test steps run as many tests at a time as there are cores.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
+# The install and package tests need pkg-config, dpkg-dev and file.
+base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
+# What the legs of scripts/test.sh need besides, all installed at its start with one update of
+# apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
+# for that of the clang++ actually installed.
+leg_packages=(lintian clang libclang-rt-dev valgrind clang-format clang-tidy git
+  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm)
+
+# The first script of a run notes here that it updated apt's package lists, so that the
+# scripts it starts do not update them again.
+if [ -z "${ZELDIC_APT_UPDATED:-}" ]; then
+  export ZELDIC_APT_UPDATED="${TMPDIR:-/tmp}/zeldic-apt-updated.$$"
+  trap 'rm -f "$ZELDIC_APT_UPDATED"' EXIT
+fi
+
+# The Debian package with the sanitizer and fuzzer runtimes of the installed clang++.
+clang_runtime_package() {
+  echo "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
+}

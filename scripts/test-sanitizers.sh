@@ -5,10 +5,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang libclang-rt-14-dev
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
 cd "$root"
 for preset in asan tsan; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  cmake --workflow --preset "$preset"
 done

@@ -7,9 +7,8 @@ source "$(dirname "$0")/common.sh"
 
 runs=${1:-3}
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}"
-build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+build="$root/build/default"
+(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" >/dev/null)
 
 mapfile -t programs < <(find "$build" -path "$build/_deps" -prune -o -type f -executable -name 'zeldic_*_tests' -print | sort)
 [ ${#programs[@]} -gt 0 ] || { echo "shuffled: no test programs in $build" >&2; exit 1; }

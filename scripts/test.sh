@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Builds and runs every test.
-set -euo pipefail
+# Builds and runs every test, leg by leg. Every leg runs even when an earlier one failed; the
+# run ends with one line per leg and fails when any leg failed.
+set -uo pipefail
 source "$(dirname "$0")/common.sh"
+cd "$root"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}"
-bash "$root/scripts/require-packages.sh" pkg-config dpkg-dev file # for the install and package tests
-build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure
-bash "$root/scripts/test-shuffled.sh"
-bash "$root/scripts/test-windows.sh"
-bash "$root/scripts/test-sanitizers.sh"
-bash "$root/scripts/test-memcheck.sh"
-bash "$root/scripts/test-fuzz.sh"
-bash "$root/scripts/test-lint.sh"
+summary=()
+failed=0
+# Runs a leg: its name, then its command.
+leg() {
+  local name=$1 started=$SECONDS status=0
+  shift
+  echo "=== $name: $*"
+  "$@" || status=$?
+  local took="$((SECONDS - started)) s"
+  if [ "$status" -eq 0 ]; then
+    summary+=("$(printf 'passed  %-10s %6s' "$name" "$took")")
+  else
+    summary+=("$(printf 'FAILED  %-10s %6s  (exit status %d)' "$name" "$took" "$status")")
+    failed=1
+  fi
+}
+
+leg packages bash scripts/require-packages.sh "${base_packages[@]}" "${leg_packages[@]}"
+leg default cmake --workflow --preset default
+leg shuffled bash scripts/test-shuffled.sh
+leg release bash scripts/test-release.sh
+leg example bash scripts/run-example.sh
+leg readme bash scripts/test-readme.sh
+leg windows bash scripts/test-windows.sh
+leg sanitizers bash scripts/test-sanitizers.sh
+leg memcheck bash scripts/test-memcheck.sh
+leg fuzz bash scripts/test-fuzz.sh
+leg lint bash scripts/test-lint.sh
+
+echo "=== summary"
+printf '%s\n' "${summary[@]}"
+exit "$failed"

@@ -89,19 +89,21 @@ void operator delete(void* block, std::size_t) noexcept
 }
 
 #if defined(COUNTING_ALLOCATOR_MALLOC)
-extern "C" void* malloc(std::size_t size) noexcept
+// Exported from the executable even when it is built with hidden visibility, as the project
+// builds everything: the shared libraries' calls bind to these only then.
+extern "C" [[gnu::visibility("default")]] void* malloc(std::size_t size) noexcept
 {
     Count();
     return __libc_malloc(size);
 }
 
-extern "C" void* calloc(std::size_t count, std::size_t size) noexcept
+extern "C" [[gnu::visibility("default")]] void* calloc(std::size_t count, std::size_t size) noexcept
 {
     Count();
     return __libc_calloc(count, size);
 }
 
-extern "C" void* realloc(void* block, std::size_t size) noexcept
+extern "C" [[gnu::visibility("default")]] void* realloc(void* block, std::size_t size) noexcept
 {
     Count();
     return __libc_realloc(block, size);

@@ -1,6 +1,8 @@
-# Packs the build tree into a .deb and unpacks it into a scratch root with dpkg -x. Fails
-# unless the package names its version and the C++ runtime it needs, holds exactly the
-# install tree under /usr, and its zeldic-lookup (when EXAMPLES) runs from the scratch root.
+# Packs the build tree into its Debian packages and unpacks them all into one scratch root
+# with dpkg -x. Fails unless there is one package per part (the libraries, the development
+# files and, when EXAMPLES, zeldic-lookup), each names its version and what it needs, the
+# runtime package gives shlibs and the ldconfig trigger, each holds exactly its files, and
+# zeldic-lookup runs from the scratch root.
 file(REMOVE_RECURSE ${WORK})
 set(config_option)
 if(CONFIG)
@@ -8,57 +10,88 @@ if(CONFIG)
 endif()
 execute_process(COMMAND ${CPACK} -G DEB ${config_option} -B ${WORK} --config ${BUILD_DIR}/CPackConfig.cmake
   OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
-file(GLOB deb ${WORK}/*.deb)
-list(LENGTH deb debs)
-if(failed OR NOT debs EQUAL 1)
-  message(FATAL_ERROR "cpack made ${debs} .deb files:\n${log}")
+if(failed)
+  message(FATAL_ERROR "cpack failed:\n${log}")
 endif()
 
-execute_process(COMMAND dpkg-deb --field ${deb} Version OUTPUT_VARIABLE version
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND dpkg-deb --field ${deb} Depends OUTPUT_VARIABLE depends
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT version STREQUAL VERSION OR NOT depends MATCHES "libstdc\\+\\+6")
-  message(FATAL_ERROR "Version: ${version}, expected ${VERSION}\nDepends: ${depends}, expected to name libstdc++6")
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+set(runtime libzeldicmacro${major})
+set(packages ${runtime} libzeldicmacro-dev)
+if(EXAMPLES)
+  list(APPEND packages zeldic-lookup)
 endif()
-
-set(root ${WORK}/root)
-execute_process(COMMAND dpkg -x ${deb} ${root} COMMAND_ERROR_IS_FATAL ANY)
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${root} ${root}/*)
-list(SORT files)
-
 if(CONFIG)
   string(TOLOWER ${CONFIG} targets_config)
 else()
   set(targets_config noconfig)
 endif()
-set(expected usr/${LIBDIR}/pkgconfig/ZELDicMacro.pc)
-if(EXAMPLES)
-  list(APPEND expected usr/${BINDIR}/zeldic-lookup usr/${DATADIR}/ZELDicMacro/sample.pkg)
-endif()
+
+# What each package must hold besides its copyright file and changelog, and name in Depends.
+set(libraries QTXIDicInterfaces VELLIB ZELDicMacro)
+set(files_${runtime})
+foreach(library IN LISTS libraries)
+  list(APPEND files_${runtime} usr/${LIBDIR}/lib${library}.so.${major} usr/${LIBDIR}/lib${library}.so.${VERSION})
+endforeach()
+set(depends_${runtime} "libstdc\\+\\+6")
+
+set(files_libzeldicmacro-dev usr/${LIBDIR}/pkgconfig/ZELDicMacro.pc)
+foreach(library IN LISTS libraries)
+  list(APPEND files_libzeldicmacro-dev usr/${LIBDIR}/lib${library}.so)
+endforeach()
 foreach(header GetQTXIDicMgr IUnknown QTXIDicElement QTXIDicInterfacesExport QTXIDicMgr QTXIDicPackage VELLIBExport
         WYMString ZELDicMacroExport ZelDicMacroServices)
-  list(APPEND expected usr/${INCLUDEDIR}/ZELDicMacro/${header}.h)
-endforeach()
-foreach(library QTXIDicInterfaces VELLIB ZELDicMacro)
-  list(APPEND expected usr/${LIBDIR}/lib${library}.so usr/${LIBDIR}/lib${library}.so.${VERSION})
-  string(REGEX MATCH "^[0-9]+" major ${VERSION})
-  list(APPEND expected usr/${LIBDIR}/lib${library}.so.${major})
+  list(APPEND files_libzeldicmacro-dev usr/${INCLUDEDIR}/ZELDicMacro/${header}.h)
 endforeach()
 foreach(file Config ConfigVersion Targets Targets-${targets_config})
-  list(APPEND expected usr/${LIBDIR}/cmake/ZELDicMacro/ZELDicMacro${file}.cmake)
+  list(APPEND files_libzeldicmacro-dev usr/${LIBDIR}/cmake/ZELDicMacro/ZELDicMacro${file}.cmake)
 endforeach()
-list(SORT expected)
-if(NOT files STREQUAL expected)
-  string(REPLACE ";" "\n  " files "${files}")
-  string(REPLACE ";" "\n  " expected "${expected}")
-  message(FATAL_ERROR "the package holds\n  ${files}\nexpected\n  ${expected}")
+set(depends_libzeldicmacro-dev "${runtime} \\(= ${DEB_VERSION}\\)")
+
+set(files_zeldic-lookup usr/${BINDIR}/zeldic-lookup usr/${DATADIR}/ZELDicMacro/sample.pkg
+  usr/${MANDIR}/man1/zeldic-lookup.1.gz)
+set(depends_zeldic-lookup "${runtime} \\(= ${DEB_VERSION}\\).*libstdc\\+\\+6")
+
+set(root ${WORK}/root)
+foreach(package IN LISTS packages)
+  set(deb ${WORK}/${package}_${DEB_VERSION}_${ARCHITECTURE}.deb)
+  if(NOT EXISTS ${deb})
+    message(FATAL_ERROR "cpack made no ${package}_${DEB_VERSION}_${ARCHITECTURE}.deb:\n${log}")
+  endif()
+  execute_process(COMMAND dpkg-deb --field ${deb} Version Depends OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT fields MATCHES "Version: ${DEB_VERSION}\n" OR NOT fields MATCHES "Depends: [^\n]*${depends_${package}}")
+    message(FATAL_ERROR "${package}: ${fields}expected Version ${DEB_VERSION} and Depends matching ${depends_${package}}")
+  endif()
+
+  set(unpacked ${WORK}/${package})
+  execute_process(COMMAND dpkg -x ${deb} ${unpacked} COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND dpkg -x ${deb} ${root} COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${unpacked} ${unpacked}/*)
+  list(SORT files)
+  set(expected ${files_${package}} usr/${DATADIR}/doc/${package}/copyright usr/${DATADIR}/doc/${package}/changelog.Debian.gz)
+  list(SORT expected)
+  if(NOT files STREQUAL expected)
+    string(REPLACE ";" "\n  " files "${files}")
+    string(REPLACE ";" "\n  " expected "${expected}")
+    message(FATAL_ERROR "${package} holds\n  ${files}\nexpected\n  ${expected}")
+  endif()
+endforeach()
+
+set(deb ${WORK}/${runtime}_${DEB_VERSION}_${ARCHITECTURE}.deb)
+execute_process(COMMAND dpkg-deb --info ${deb} shlibs OUTPUT_VARIABLE shlibs COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND dpkg-deb --info ${deb} triggers OUTPUT_VARIABLE triggers COMMAND_ERROR_IS_FATAL ANY)
+foreach(library IN LISTS libraries)
+  if(NOT shlibs MATCHES "(^|\n)lib${library} ${major} ${runtime} \\(>= ${DEB_VERSION}\\)\n")
+    message(FATAL_ERROR "${runtime} shlibs names no lib${library}.so.${major}:\n${shlibs}")
+  endif()
+endforeach()
+if(NOT triggers STREQUAL "activate-noawait ldconfig\n")
+  message(FATAL_ERROR "${runtime} triggers:\n${triggers}expected the ldconfig trigger")
 endif()
 
 if(EXAMPLES)
   execute_process(COMMAND ${root}/usr/${BINDIR}/zeldic-lookup
     OUTPUT_VARIABLE road ERROR_VARIABLE road RESULT_VARIABLE failed)
   if(failed OR NOT road MATCHES "element \"Mass\": found")
-    message(FATAL_ERROR "zeldic-lookup from the package failed:\n${road}")
+    message(FATAL_ERROR "zeldic-lookup from the packages failed:\n${road}")
   endif()
 endif()

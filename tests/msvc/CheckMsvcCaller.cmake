@@ -15,9 +15,13 @@ file(MAKE_DIRECTORY ${WORK})
 file(COPY ${DLLS} ${SAMPLE} DESTINATION ${WORK})
 # No C runtime: the caller starts at Start and reaches kernel32 alone, through its own import
 # library. Without a frame pointer, a call that pops the wrong number of bytes throws the stack off.
+set(werror "")
+if(WARNINGS_AS_ERRORS)
+  set(werror -Werror)
+endif()
 execute_process(
   COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c++17 -O2 -fomit-frame-pointer -fno-exceptions -fno-rtti
-          -ffreestanding -Wall -Wextra -Wpedantic -Werror -c ${SOURCE_DIR}/MsvcCaller.cpp -o ${WORK}/MsvcCaller.obj
+          -ffreestanding -Wall -Wextra -Wpedantic ${werror} -c ${SOURCE_DIR}/MsvcCaller.cpp -o ${WORK}/MsvcCaller.obj
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${LLVM_DLLTOOL} -m i386 -k -d ${SOURCE_DIR}/kernel32.def -l ${WORK}/kernel32.lib
   COMMAND_ERROR_IS_FATAL ANY)

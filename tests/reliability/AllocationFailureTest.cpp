@@ -1,67 +1,14 @@
 // Allocation failure at each allocation of a load in turn: the load fails, leaks nothing and
 // adds nothing, and a later load of the same file succeeds.
+#include "FailingAllocator.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
-#include <cstdlib>
-#include <new>
 #include <ostream>
 #include <string>
-
-namespace
-{
-std::atomic<long> gLive{0};         // allocations not freed yet
-std::atomic<long> gAllocations{0};  // since the failures were armed
-std::atomic<long> gFirstFailing{0}; // 0 while nothing is to fail
-std::atomic<long> gLastFailing{0};
-
-void Arm(long first, long last)
-{
-    gAllocations = 0;
-    gLastFailing = last;
-    gFirstFailing = first;
-}
-
-// Returns how many allocations were asked for while armed.
-long Disarm()
-{
-    gFirstFailing = 0;
-    return gAllocations;
-}
-} // namespace
-
-// Every allocation of the process comes here, those inside the stand-in's library too.
-void* operator new(std::size_t size)
-{
-    if (gFirstFailing > 0)
-    {
-        const long allocation = ++gAllocations;
-        if (allocation >= gFirstFailing && allocation <= gLastFailing)
-            throw std::bad_alloc();
-    }
-    void* const memory = std::malloc(size ? size : 1);
-    if (!memory)
-        throw std::bad_alloc();
-    ++gLive;
-    return memory;
-}
-
-void operator delete(void* memory) noexcept
-{
-    if (!memory)
-        return;
-    --gLive;
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    ::operator delete(memory);
-}
 
 namespace
 {
@@ -98,8 +45,8 @@ TEST_P(AllocationFailureTest, EachFailedAllocationFailsTheLoadCleanly)
     {
         SCOPED_TRACE("allocation " + std::to_string(failing) + " fails");
         testing::internal::CaptureStderr();
-        const long live = gLive;
-        Arm(failing, GetParam().persists ? LONG_MAX : failing);
+        const long live = LiveAllocations();
+        ArmAllocationFailures(failing, GetParam().persists ? LONG_MAX : failing);
         HRESULT loaded = S_OK;
         bool threw = false;
         // Nothing here may allocate, or report, before the failures are disarmed.
@@ -111,8 +58,8 @@ TEST_P(AllocationFailureTest, EachFailedAllocationFailsTheLoadCleanly)
         {
             threw = true;
         }
-        const long allocations = Disarm();
-        const long leaked = gLive - live;
+        const long allocations = DisarmAllocationFailures();
+        const long leaked = LiveAllocations() - live;
         const std::string diagnostic = testing::internal::GetCapturedStderr();
 
         EXPECT_FALSE(threw);

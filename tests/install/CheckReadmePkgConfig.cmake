@@ -1,0 +1,26 @@
+# Runs the README's pkg-config commands as written, with DIR the scratch prefix, on a copy of
+# the consumer program named app.cpp, then runs the program they built, with no library path
+# set: it must find the installed libraries on its own.
+file(READ ${README} readme)
+if(NOT readme MATCHES "```sh\n([^`]*pkg-config --cflags --libs ZELDicMacro[^`]*)```")
+  message(FATAL_ERROR "${README} shows no pkg-config command")
+endif()
+set(commands "${CMAKE_MATCH_1}")
+# The README's DIR/lib is the library folder of a plain build.
+string(REPLACE "DIR/lib/" "${PREFIX}/${LIBDIR}/" commands "${commands}")
+string(REPLACE "DIR" "${PREFIX}" commands "${commands}")
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+configure_file(${CONSUMER} ${WORK}/app.cpp COPYONLY)
+file(WRITE ${WORK}/commands.sh "${commands}")
+execute_process(COMMAND bash -eu commands.sh WORKING_DIRECTORY ${WORK}
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the README's pkg-config commands failed:\n${commands}\n${log}")
+endif()
+execute_process(COMMAND env -u LD_LIBRARY_PATH ${WORK}/app ${PACKAGE_FILE}
+  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
+if(failed OR NOT output MATCHES "package \"Mechanical\" holds element \"Mass\"")
+  message(FATAL_ERROR "the program the README's pkg-config commands built failed:\n${output}")
+endif()
