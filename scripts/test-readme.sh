@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's plain build commands (build, test, install) as written, with DIR a
-# folder in build/; the pkg-config commands then run among the tests of that build. The
+# folder in build/; the pkg-config commands then run among the tests of that build. Then the
+# Windows build commands and the MinGW caller line, on the README's own caller snippet. The
 # compiler is clang, as a user's CXX would choose it: the other optimized build of the
 # test command, the release workflow, is GCC's.
 set -euo pipefail
@@ -17,3 +18,39 @@ commands=$(awk '/^```sh$/ { block = ""; inside = 1; next }
 cd "$root"
 CXX=clang++ bash -euxc "${commands//DIR/$dir}"
 "$dir/bin/zeldic-lookup" >/dev/null
+
+# The Windows build commands, then the MinGW caller line on the README's own snippet, in a
+# folder laid out like the project's root; the program it builds must run under Wine.
+bash "$root/scripts/require-packages.sh" g++-mingw-w64-i686-posix wine wine32:i386 llvm
+block() { # the first sh block of the README that holds $1
+  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
+                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
+                   inside { block = block $0 "\n" }' "$root/README.md"
+}
+windows_build=$(block toolchain-mingw-i686.cmake)
+mingw_caller=$(block i686-w64-mingw32-g++-posix)
+[ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README shows no Windows build or caller" >&2; exit 1; }
+# The tests start many Wine processes at once, so the build's prefix is made first.
+mkdir -p build/win32
+WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
+WINEPREFIX="$root/build/win32/wineprefix" wineserver -w
+bash -euxc "$windows_build"
+
+caller="$root/build/readme-caller"
+rm -rf "$caller" && mkdir -p "$caller"
+ln -s "$root/ZELDicMacro" "$root/platform" "$root/build" "$caller/"
+snippet=$(awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } inside' "$root/README.md")
+{
+  grep '^#include' <<<"$snippet"
+  echo 'int main()'
+  echo '{'
+  grep -v '^#include' <<<"$snippet"
+  echo '}'
+} >"$caller/caller.cpp"
+(cd "$caller" && bash -euxc "$mingw_caller")
+cp build/win32/bin/*.dll "$root/examples/sample.pkg" "$caller/"
+mv "$caller/sample.pkg" "$caller/parts.pkg"
+(cd "$caller" && WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all wine a.exe >output.txt)
+WINEPREFIX="$root/build/win32/wineprefix" wineserver -w
+[ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
+echo "readme: the build, install, Windows build and MinGW caller commands ran as written"
