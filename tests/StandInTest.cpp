@@ -26,18 +26,20 @@ std::string NumberedElements(int count)
     return elements;
 }
 
-TEST(StandInManagerTest, IsOneProcessWideObjectWithOneReferencePerCaller)
+TEST(StandInManagerTest, IsOneProcessWideObjectThatNoNumberOfReleasesEnds)
 {
-    ComPtr<QTXIDicMgr> first;
-    ComPtr<QTXIDicMgr> second;
-    ASSERT_EQ(GetQTXIDicMgr(first.put()), S_OK);
-    ASSERT_EQ(GetQTXIDicMgr(second.put()), S_OK);
-    EXPECT_EQ(first.get(), second.get());
-    const ULONG held = first->AddRef();
-    EXPECT_EQ(first->Release(), held - 1);
-    second.reset();
-    EXPECT_EQ(first->AddRef(), held - 1);
-    first->Release();
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    QTXIDicMgr* first = nullptr;
+    ASSERT_EQ(GetQTXIDicMgr(&first), S_OK);
+    // Far more releases than references taken: a manager that counted would be gone.
+    for (int i = 0; i < 1000; ++i)
+        first->Release();
+    QTXIDicMgr* second = nullptr;
+    ASSERT_EQ(GetQTXIDicMgr(&second), S_OK);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->Init(1), S_OK);
+    EXPECT_TRUE(HasPackage("Mechanical"));
+    second->Release();
     EXPECT_EQ(GetQTXIDicMgr(nullptr), E_POINTER);
 }
 
@@ -164,8 +166,7 @@ TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
           Object{"element", element.get(), IID_QTXIDicElement}})
     {
         SCOPED_TRACE(row.name);
-        const ULONG held = row.object->AddRef() - 1;
-        row.object->Release();
+        const ULONG held = References(row.object);
         for (const IID* iid : kInterfaces)
         {
             void* answer = &answer;

@@ -1,6 +1,7 @@
 // A package: named elements, immutable once its file is loaded.
 #pragma once
 
+#include "CacheLine.h"
 #include "ComObject.h"
 #include "Element.h"
 #include "ElementTable.h"
@@ -10,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
+// On lines of its own: threads that hold different packages write their counts.
+class alignas(kCacheLine) Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
     Package(std::string_view name, std::string_view file, std::size_t line) : mName(name), mFile(file), mLine(line) {}
