@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -142,6 +143,34 @@ TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
         EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
         EXPECT_EQ(element.get(), nullptr) << other;
     }
+}
+
+TEST(StandInManagerTest, PackagesOfManyFilesAreAllFound)
+{
+    // Enough packages for the dictionary's table to grow many times over, some with names
+    // longer than a cache line.
+    constexpr int kFiles = 40;
+    constexpr int kPackagesPerFile = 50;
+    const auto name = [](int file, int package) {
+        return "Many" + std::to_string(file) + "." + std::to_string(package) +
+               (package % 10 == 0 ? std::string(100, 'l') : "");
+    };
+    std::vector<std::unique_ptr<TempFile>> files;
+    for (int file = 0; file < kFiles; ++file)
+    {
+        std::string content;
+        for (int package = 0; package < kPackagesPerFile; ++package)
+            content += "package " + name(file, package) + "\n";
+        files.push_back(std::make_unique<TempFile>(std::to_string(file), content));
+        ASSERT_EQ(LoadFile(files.back()->Path()), S_OK);
+    }
+    int missing = 0;
+    for (int file = 0; file < kFiles; ++file)
+        for (int package = 0; package < kPackagesPerFile; ++package)
+            missing += HasPackage(name(file, package)) ? 0 : 1;
+    EXPECT_EQ(missing, 0);
+    for (const std::string& other : {"Many0"s, "Many0."s, "Many0.0"s, "Many40.1"s, "many0.1"s, name(0, 0) + "l"})
+        EXPECT_FALSE(HasPackage(other)) << other;
 }
 
 TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
@@ -330,6 +359,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ":3: package \"BfBefore\" is defined twice in this file"},
         BrokenCase{"PackageAnotherFileDefines", "package BfBefore\nelement A\npackage Mechanical\nelement Torque\n",
                    ":3: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
+        // The first of them in the file is named, whatever order they are kept in.
+        BrokenCase{"PackagesOtherFilesDefine", "package BfBefore\npackage Thermal\npackage Mechanical\n",
+                   ":2: package \"Thermal\" is already defined by " + kData + "mechanical.pkg"},
+        BrokenCase{"PackagesOtherFilesDefineTheOtherWayRound",
+                   "package BfBefore\npackage Mechanical\npackage Thermal\n",
+                   ":2: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
         BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
