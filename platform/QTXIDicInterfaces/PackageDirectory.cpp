@@ -57,7 +57,8 @@ void PackageDirectory::Publish(PackageTable& packages)
     std::size_t nameBytes = 0;
     for (const auto& entry : packages)
         nameBytes += entry.first.size();
-    Batch batch{std::make_unique<Entry[]>(packages.size()), std::make_unique<NameLine[]>(nameBytes / kCacheLine + 1)};
+    Batch batch{{}, std::vector<NameLine>(nameBytes / kCacheLine + 1)};
+    batch.entries.reserve(packages.size());
     mBatches.reserve(mBatches.size() + 1);
     const std::size_t count = mCount + packages.size();
     std::unique_ptr<Table> grown;
@@ -83,14 +84,13 @@ void PackageDirectory::Publish(PackageTable& packages)
         mTable = std::move(grown);
     }
     char* name = batch.names[0].bytes;
-    Entry* entry = batch.entries.get();
     for (auto& [key, package] : packages)
     {
         std::memcpy(name, key.data(), key.size());
-        *entry = {Hash(key), load, std::string_view(name, key.size()), std::move(package)};
-        mTable->Insert(*entry, std::memory_order_release);
+        // Reserved: the entries stay where the slots point.
+        batch.entries.push_back({Hash(key), load, std::string_view(name, key.size()), std::move(package)});
+        mTable->Insert(batch.entries.back(), std::memory_order_release);
         name += key.size();
-        ++entry;
     }
     mTable->completedLoads.store(load, std::memory_order_release);
     mBatches.push_back(std::move(batch));

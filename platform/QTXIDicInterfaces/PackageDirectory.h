@@ -72,8 +72,8 @@ private:
     // What one load published.
     struct Batch
     {
-        std::unique_ptr<Entry[]> entries;
-        std::unique_ptr<NameLine[]> names;
+        std::vector<Entry> entries;
+        std::vector<NameLine> names;
     };
 
     std::atomic<const Table*> mPublished;
