@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-// On lines of its own: threads that hold different packages write their counts.
-class alignas(kCacheLine) Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
+class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
     Package(std::string_view name, std::string_view file, std::size_t line) : mName(name), mFile(file), mLine(line) {}
@@ -35,5 +34,10 @@ private:
     std::size_t mLine;
     ElementTable mElements;
 };
+
+// Threads that hold different packages write their counts: as a package is larger than a cache
+// line, no two counts share one, wherever the heap puts them. Aligning each package instead
+// would leave a free fragment of the heap beside each.
+static_assert(sizeof(Package) >= kCacheLine);
 
 using PackageRef = OwnedRef<Package>;

@@ -13,6 +13,14 @@ std::size_t Hash(std::string_view name)
 {
     return std::hash<std::string_view>()(name);
 }
+
+// Room for one more, so that the push_back that follows cannot throw.
+template <class T>
+void ReserveOneMore(std::vector<T>& items)
+{
+    if (items.size() == items.capacity())
+        items.reserve(2 * items.size() + 1);
+}
 } // namespace
 
 PackageDirectory::Table::Table(std::size_t size)
@@ -47,7 +55,7 @@ Package* PackageDirectory::Find(std::string_view name) const noexcept
         if (!entry)
             return nullptr;
         if (entry->hash == hash && entry->name == name)
-            return entry->load <= completed ? entry->package.get() : nullptr;
+            return entry->load <= completed ? entry->package : nullptr;
     }
 }
 
@@ -57,9 +65,9 @@ void PackageDirectory::Publish(PackageTable& packages)
     std::size_t nameBytes = 0;
     for (const auto& entry : packages)
         nameBytes += entry.first.size();
-    Batch batch{{}, std::vector<NameLine>(nameBytes / kCacheLine + 1)};
+    Batch batch{{}, std::vector<NameLine>(nameBytes / kCacheLine + 1), {}};
     batch.entries.reserve(packages.size());
-    mBatches.reserve(mBatches.size() + 1);
+    ReserveOneMore(mBatches);
     const std::size_t count = mCount + packages.size();
     std::unique_ptr<Table> grown;
     if (2 * count > mTable->mask + 1)
@@ -68,7 +76,7 @@ void PackageDirectory::Publish(PackageTable& packages)
         while (2 * count > size)
             size *= 2;
         grown = std::make_unique<Table>(size);
-        mReplaced.reserve(mReplaced.size() + 1);
+        ReserveOneMore(mReplaced);
     }
 
     const std::size_t load = mLoads + 1;
@@ -84,17 +92,17 @@ void PackageDirectory::Publish(PackageTable& packages)
         mTable = std::move(grown);
     }
     char* name = batch.names[0].bytes;
-    for (auto& [key, package] : packages)
+    for (const auto& [key, package] : packages)
     {
         std::memcpy(name, key.data(), key.size());
         // Reserved: the entries stay where the slots point.
-        batch.entries.push_back({Hash(key), load, std::string_view(name, key.size()), std::move(package)});
+        batch.entries.push_back({Hash(key), load, std::string_view(name, key.size()), package.get()});
         mTable->Insert(batch.entries.back(), std::memory_order_release);
         name += key.size();
     }
     mTable->completedLoads.store(load, std::memory_order_release);
+    batch.packages.swap(packages);
     mBatches.push_back(std::move(batch));
     mCount = count;
     mLoads = load;
-    packages.clear();
 }

@@ -32,8 +32,9 @@ public:
     // it lives; null when there is none.
     Package* Find(std::string_view name) const noexcept;
 
-    // One thread at a time: takes over every package, all appearing at once. Their names must
-    // be new. May throw std::bad_alloc, and then the directory is as it was and packages too.
+    // One thread at a time: takes over every package, all appearing at once, and leaves
+    // packages empty. Their names must be new. May throw std::bad_alloc, and then the
+    // directory is as it was and packages too.
     void Publish(PackageTable& packages);
 
 private:
@@ -42,7 +43,7 @@ private:
         std::size_t hash;
         std::size_t load; // the load that published it
         std::string_view name;
-        PackageRef package;
+        Package* package;
     };
 
     using Slot = std::atomic<const Entry*>;
@@ -69,11 +70,13 @@ private:
         char bytes[kCacheLine];
     };
 
-    // What one load published.
+    // What one load published. The parsed table is kept, not freed: its nodes lie among the
+    // packages, and freed they would leave the heap a free fragment beside each.
     struct Batch
     {
         std::vector<Entry> entries;
         std::vector<NameLine> names;
+        PackageTable packages;
     };
 
     std::atomic<const Table*> mPublished;
