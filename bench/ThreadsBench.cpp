@@ -1,6 +1,8 @@
 // Look-ups from several threads at once, each on an object of its own or all on one: the
 // total rate of calls over all threads in a window of time. Each thread counts its own calls,
 // so a thread that the machine slows down counts fewer, rather than holding up the others.
+// Thread i runs on the i-th CPU that the program may use, so that every case of T threads
+// runs on the same CPUs.
 #include "Benchmarks.h"
 #include "PackageFiles.h"
 
@@ -9,6 +11,9 @@
 #include "ZelDicMacroServices.h"
 
 #include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -37,16 +42,41 @@ std::size_t NameIndex(std::size_t count, int thread, Target target)
     return target == Target::Own ? static_cast<std::size_t>(thread) * (count / kMostThreads) : 3;
 }
 
+// The CPUs that the program may use, in order.
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
+void RunOn(std::thread& thread, const std::vector<int>& cpus, int index)
+{
+    if (static_cast<std::size_t>(index) >= cpus.size())
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[static_cast<std::size_t>(index)], &one);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
+}
+
 // Calls call(thread) from each thread for one window; the calls per second over all threads.
 template <class Call>
 double CallsPerSecond(int threads, const Call& call)
 {
+    static const std::vector<int> cpus = AllowedCpus();
     std::atomic<int> ready{0};
     std::atomic<bool> started{false};
     std::atomic<bool> stopped{false};
     std::vector<std::uint64_t> calls(static_cast<std::size_t>(threads));
     std::vector<std::thread> workers;
     for (int thread = 0; thread < threads; ++thread)
+    {
         workers.emplace_back([&, thread] {
             ++ready;
             while (!started.load(std::memory_order_relaxed))
@@ -60,6 +90,8 @@ double CallsPerSecond(int threads, const Call& call)
             }
             calls[static_cast<std::size_t>(thread)] = made;
         });
+        RunOn(workers.back(), cpus, thread);
+    }
     while (ready.load() < threads)
         std::this_thread::yield();
     const auto begin = std::chrono::steady_clock::now();
