@@ -3,5 +3,10 @@
 // that a change in the machine's load over time falls on both sides of a ratio.
 #pragma once
 
+#include <cstdint>
+
 void RegisterLookUpBenchmarks(int rounds);
+// At 1, 2, 4 and 8 threads; packageCount packages, or one package of elementCount elements.
+void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount);
+void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount);
 void RegisterLoadBenchmarks(int rounds);

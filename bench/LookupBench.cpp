@@ -82,7 +82,7 @@ void ByHandGetPackageHit(benchmark::State& state)
         const WYMString file(fileName.c_str());
         QTXIDicMgr* manager = nullptr;
         QTXIDicPackage* package = nullptr;
-        if (SUCCEEDED(GetQTXIDicMgr(&manager)) && SUCCEEDED(manager->Init(1)))
+        if (SUCCEEDED(GetQTXIDicMgr(&manager)) && SUCCEEDED(manager->Init(QTXIDicMgr::kInitMode)))
             manager->FindPackage(packageName, &package);
         manager->Release();
         benchmark::DoNotOptimize(package);
@@ -111,7 +111,7 @@ void StdUnorderedMapFind(benchmark::State& state)
 void GetElementHit(benchmark::State& state)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    package.attach(FindPackageByName(PackageOfElements(Size(state))));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -126,7 +126,7 @@ void GetElementHit(benchmark::State& state)
 void ByHandFindElementHit(benchmark::State& state)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    package.attach(FindPackageByName(PackageOfElements(Size(state))));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -178,7 +178,7 @@ void FindPackage(benchmark::State& state)
 void FindElement(benchmark::State& state)
 {
     ComPtr<QTXIDicPackage> package;
-    *package.put() = FindPackageByName(PackageOfElements(Size(state)));
+    package.attach(FindPackageByName(PackageOfElements(Size(state))));
     if (!package)
         return state.SkipWithError("cannot load the package");
     RotateLookUps(state, SpreadNames(Size(state), ElementName), [&](const WYMString& name) {
@@ -192,6 +192,8 @@ void FindElement(benchmark::State& state)
 void RegisterLookUpBenchmarks(int rounds)
 {
     constexpr std::int64_t kSizes[] = {10, 1000, 1000000};
+    // Between the first two sizes, and the largest.
+    constexpr std::int64_t kThreadedSizes[] = {16, 1000000};
     constexpr double kSecondsPerRun = 0.2;
     const auto add = [&](const char* name, auto&& run, std::int64_t size) {
         benchmark::RegisterBenchmark(name, run)->Arg(size)->MinTime(kSecondsPerRun);
@@ -199,6 +201,7 @@ void RegisterLookUpBenchmarks(int rounds)
     // Smallest to largest, since the dictionary only grows; all packages before the
     // element packages, so that each size of dictionary holds that many packages.
     for (const std::int64_t size : kSizes)
+    {
         for (int round = 0; round < rounds; ++round)
         {
             add(
@@ -211,6 +214,10 @@ void RegisterLookUpBenchmarks(int rounds)
                 [](benchmark::State& state) { GetPackageHit(state, "a-long-directory/"); }, size);
             add("FindPackage", FindPackage, size);
         }
+        if (size == kSizes[0])
+            RegisterThreadedPackageLookUps(rounds, kThreadedSizes[0]);
+    }
+    RegisterThreadedPackageLookUps(rounds, kThreadedSizes[1]);
     for (const std::int64_t size : kSizes)
         for (int round = 0; round < rounds; ++round)
         {
@@ -218,4 +225,6 @@ void RegisterLookUpBenchmarks(int rounds)
             add("ByHand_FindElement_hit", ByHandFindElementHit, size);
             add("FindElement", FindElement, size);
         }
+    for (const std::int64_t size : kThreadedSizes)
+        RegisterThreadedElementLookUps(rounds, size);
 }

@@ -43,6 +43,35 @@ const std::vector<Goal> kGoals = {
      "bytes_per_element", 2.0},
 };
 
+// Goals on the total rate of calls over several threads, met when at least the limit: the
+// measured rate over factor times the rate against.
+struct RateGoal
+{
+    std::string what;
+    std::string measured;
+    std::string against;
+    double factor;
+    double limit;
+};
+
+std::vector<RateGoal> RateGoals()
+{
+    std::vector<RateGoal> goals;
+    for (const auto& [count, size] : {std::pair{"16", "16"}, std::pair{"1000000", "1M"}})
+        for (const int threads : {2, 4, 8})
+        {
+            const std::string suffix = std::string("/") + count + "/threads:" + std::to_string(threads);
+            const std::string shown = std::to_string(threads) + " threads, " + size;
+            goals.push_back({"GetPackage own / T x 1 thread, " + shown + " packages", "GetPackage_threads_own" + suffix,
+                             std::string("GetPackage_threads_own/") + count + "/threads:1", double(threads), 0.8});
+            goals.push_back({"GetPackage one / GetElement one, " + shown, "GetPackage_threads_one" + suffix,
+                             "GetElement_threads_one" + suffix, 1.0, 0.8});
+            goals.push_back({"GetElement own / T x 1 thread, " + shown + " elements", "GetElement_threads_own" + suffix,
+                             std::string("GetElement_threads_own/") + count + "/threads:1", double(threads), 0.8});
+        }
+    return goals;
+}
+
 // Checked in every round, not only in the median one.
 const std::vector<const char*> kAllocationFree = {"GetPackage_hit/10", "GetPackage_hit/1000000", "GetElement_hit/10",
                                                   "GetElement_hit/1000000"};
@@ -68,6 +97,8 @@ public:
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
+            if (!run.run_name.threads.empty())
+                name += "/" + run.run_name.threads;
             Rounds& rounds = mRounds[name];
             rounds.unit = benchmark::GetTimeUnitString(run.time_unit);
             rounds.values[""].push_back(run.GetAdjustedRealTime());
@@ -98,6 +129,17 @@ public:
                 continue;
             const double ratio = Median(*measured) / Median(*against);
             std::printf("%-46s %8.2f %8.2f %s\n", goal.what, ratio, goal.limit, ratio <= goal.limit ? "" : "MISSED");
+        }
+        for (const RateGoal& goal : RateGoals())
+        {
+            const std::vector<double>* measured = Values(goal.measured, nullptr);
+            const std::vector<double>* against = Values(goal.against, nullptr);
+            if (!measured || !against)
+                continue;
+            // Times per call over all threads: the rates are their inverses.
+            const double ratio = Median(*against) / Median(*measured) / goal.factor;
+            std::printf("%-46s %8.2f %8.2f %s\n", goal.what.c_str(), ratio, goal.limit,
+                        ratio >= goal.limit ? "" : "MISSED");
         }
         for (const char* name : kAllocationFree)
             if (const std::vector<double>* allocations = Values(name, "allocs"))

@@ -71,7 +71,8 @@ void WriteScratchFile(const std::string& fileName, const std::string& content)
 bool LoadFile(const std::string& fileName)
 {
     ComPtr<QTXIDicMgr> manager;
-    return SUCCEEDED(GetQTXIDicMgr(manager.put())) && SUCCEEDED(manager->LoadPackage(WYMString(fileName.c_str()), 2));
+    return SUCCEEDED(GetQTXIDicMgr(manager.put())) &&
+           SUCCEEDED(manager->LoadPackage(WYMString(fileName.c_str()), QTXIDicMgr::kLoadMode));
 }
 
 std::string PackagesFileName(std::size_t count)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs them on one pinned CPU; a full run, without
-# extra arguments, also draws bench/cost.png. Extra arguments go to the benchmark program.
+# Builds the benchmarks (Release) and runs them pinned to the last eight CPUs (all of them on
+# a smaller machine), or to the CPUs in ZELDIC_BENCH_CPUS (a taskset list); a full run,
+# without extra arguments, also draws bench/cost.png and bench/threads.png. Extra arguments
+# go to the benchmark program.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
@@ -9,9 +11,11 @@ build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target zeldic_bench
 results="$build/results.json"
-taskset -c "$(( $(nproc --all) - 1 ))" "$build/bin/zeldic_bench" \
+cpus=$(nproc --all)
+taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}" "$build/bin/zeldic_bench" \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
 if [ $# -eq 0 ]; then
   gnuplot -e "results='$results'; picture='$root/bench/cost.png'" "$root/bench/plot.gp"
-  echo "picture: $root/bench/cost.png"
+  gnuplot -e "results='$results'; picture='$root/bench/threads.png'" "$root/bench/plot-threads.gp"
+  echo "pictures: $root/bench/cost.png $root/bench/threads.png"
 fi

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -33,18 +34,20 @@ std::string NumberedElements(int count)
     return elements;
 }
 
-TEST(StandInManagerTest, IsOneProcessWideObjectWithOneReferencePerCaller)
+TEST(StandInManagerTest, IsOneProcessWideObjectThatNoNumberOfReleasesEnds)
 {
-    ComPtr<QTXIDicMgr> first;
-    ComPtr<QTXIDicMgr> second;
-    ASSERT_EQ(GetQTXIDicMgr(first.put()), S_OK);
-    ASSERT_EQ(GetQTXIDicMgr(second.put()), S_OK);
-    EXPECT_EQ(first.get(), second.get());
-    const ULONG held = first->AddRef();
-    EXPECT_EQ(first->Release(), held - 1);
-    second.reset();
-    EXPECT_EQ(first->AddRef(), held - 1);
-    first->Release();
+    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
+    QTXIDicMgr* first = nullptr;
+    ASSERT_EQ(GetQTXIDicMgr(&first), S_OK);
+    // Far more releases than references taken: a manager that counted would be gone.
+    for (int i = 0; i < 1000; ++i)
+        first->Release();
+    QTXIDicMgr* second = nullptr;
+    ASSERT_EQ(GetQTXIDicMgr(&second), S_OK);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->Init(QTXIDicMgr::kInitMode), S_OK);
+    EXPECT_TRUE(HasPackage("Mechanical"));
+    second->Release();
     EXPECT_EQ(GetQTXIDicMgr(nullptr), E_POINTER);
 }
 
@@ -227,6 +230,34 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     }
 }
 
+TEST(StandInManagerTest, PackagesOfManyFilesAreAllFound)
+{
+    // Enough packages for the dictionary's table to grow many times over, some with names
+    // longer than a cache line.
+    constexpr int kFiles = 40;
+    constexpr int kPackagesPerFile = 50;
+    const auto name = [](int file, int package) {
+        return "Many" + std::to_string(file) + "." + std::to_string(package) +
+               (package % 10 == 0 ? std::string(100, 'l') : "");
+    };
+    std::vector<std::unique_ptr<TempFile>> files;
+    for (int file = 0; file < kFiles; ++file)
+    {
+        std::string content;
+        for (int package = 0; package < kPackagesPerFile; ++package)
+            content += "package " + name(file, package) + "\n";
+        files.push_back(std::make_unique<TempFile>(std::to_string(file), content));
+        ASSERT_EQ(LoadFile(files.back()->Path()), S_OK);
+    }
+    int missing = 0;
+    for (int file = 0; file < kFiles; ++file)
+        for (int package = 0; package < kPackagesPerFile; ++package)
+            missing += HasPackage(name(file, package)) ? 0 : 1;
+    EXPECT_EQ(missing, 0);
+    for (const std::string& other : {"Many0"s, "Many0."s, "Many0.0"s, "Many40.1"s, "many0.1"s, name(0, 0) + "l"})
+        EXPECT_FALSE(HasPackage(other)) << other;
+}
+
 TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
 {
     ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
@@ -249,8 +280,7 @@ TEST(StandInInterfaceTest, QueryInterfaceAnswersIUnknownAndOwnInterfaceOnly)
           Object{"element", element.get(), IID_QTXIDicElement}})
     {
         SCOPED_TRACE(row.name);
-        const ULONG held = row.object->AddRef() - 1;
-        row.object->Release();
+        const ULONG held = References(row.object);
         for (const IID* iid : kInterfaces)
         {
             void* answer = &answer;
@@ -428,6 +458,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ":3: package \"BfBefore\" is defined twice in this file"},
         BrokenCase{"PackageAnotherFileDefines", "package BfBefore\nelement A\npackage Mechanical\nelement Torque\n",
                    ":3: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
+        // The first of them in the file is named, whatever order they are kept in.
+        BrokenCase{"PackagesOtherFilesDefine", "package BfBefore\npackage Thermal\npackage Mechanical\n",
+                   ":2: package \"Thermal\" is already defined by " + kData + "mechanical.pkg"},
+        BrokenCase{"PackagesOtherFilesDefineTheOtherWayRound",
+                   "package BfBefore\npackage Mechanical\npackage Thermal\n",
+                   ":2: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
         BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},

@@ -1,26 +1,14 @@
-// Reference counting and QueryInterface shared by the component's objects.
+// Reference counting shared by the component's objects.
 #pragma once
 
-#include "IUnknown.h"
+#include "ComInterface.h"
 
 #include <atomic>
 
 template <class Interface, const IID& kInterfaceId>
-class ComObject : public Interface
+class ComObject : public ComInterface<Interface, kInterfaceId>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == kInterfaceId))
-            return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<Interface*>(this);
-        return S_OK;
-    }
-
     // Relaxed: whoever adds a reference already holds one, so the object cannot die meanwhile,
     // and nothing else is published through the count.
     ULONG STDMETHODCALLTYPE AddRef() override { return mRefs.fetch_add(1, std::memory_order_relaxed) + 1; }

@@ -12,9 +12,7 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
     *oMgr = nullptr;
     try
     {
-        Manager& manager = Manager::Instance();
-        manager.AddRef(); // the caller's reference; the manager keeps its own
-        *oMgr = &manager;
+        *oMgr = &Manager::Instance();
         return S_OK;
     }
     catch (const std::bad_alloc&)

@@ -2,7 +2,6 @@
 #include "Manager.h"
 
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -63,37 +62,44 @@ HRESULT Manager::Load(const std::string& fileName)
         WriteDiagnostic(fileName, error);
         return E_FAIL;
     }
-    return Publish(fileName, fileKey, packages);
+    Conflict conflict;
+    const HRESULT published = Publish(fileKey, packages, conflict);
+    // Outside the lock: a slow standard error holds up no other load.
+    if (conflict.parsed)
+        WriteDiagnostic(fileName, conflict.parsed->Line(),
+                        "package " + Quoted(conflict.parsed->Name()) + " is already defined by " +
+                            ShownFileName(conflict.defined->File()));
+    return published;
 }
 
 bool Manager::IsLoaded(const std::string& fileKey)
 {
-    const std::shared_lock<std::shared_mutex> lock(mMutex);
+    const std::lock_guard<std::mutex> lock(mLoading);
     return mLoadedFiles.count(fileKey) != 0;
 }
 
-HRESULT Manager::Publish(const std::string& fileName, const std::string& fileKey, PackageTable& packages)
+HRESULT Manager::Publish(const std::string& fileKey, PackageTable& packages, Conflict& conflict)
 {
-    const std::unique_lock<std::shared_mutex> lock(mMutex);
+    const std::lock_guard<std::mutex> lock(mLoading);
     // Another caller may have loaded the same file since the check above.
     if (mLoadedFiles.count(fileKey) != 0)
         return S_OK;
-    for (const auto& entry : packages)
+    for (const auto& [name, package] : packages)
+        if (!conflict.parsed || package->Line() < conflict.parsed->Line())
+            if (const Package* const defined = mPackages.Find(name))
+                conflict = {package.get(), defined};
+    if (conflict.parsed)
+        return E_FAIL;
+    const auto loaded = mLoadedFiles.insert(fileKey).first;
+    try
     {
-        const auto held = mPackages.find(entry.first);
-        if (held != mPackages.end())
-        {
-            WriteDiagnostic(fileName,
-                            {entry.second->Line(), "package " + Quoted(entry.first) + " is already defined by " +
-                                                       ShownFileName(held->second->File())});
-            return E_FAIL;
-        }
+        mPackages.Publish(packages);
     }
-    // Everything that can throw comes first; moving the nodes afterwards allocates nothing.
-    mPackages.reserve(mPackages.size() + packages.size());
-    mLoadedFiles.insert(fileKey);
-    while (!packages.empty())
-        mPackages.insert(packages.extract(packages.begin()));
+    catch (...)
+    {
+        mLoadedFiles.erase(loaded);
+        throw;
+    }
     return S_OK;
 }
 
@@ -101,19 +107,10 @@ HRESULT STDMETHODCALLTYPE Manager::FindPackage(const WYMString& iPackageName, QT
 {
     if (!oPackage)
         return E_POINTER;
-    *oPackage = nullptr;
-    try
-    {
-        const std::shared_lock<std::shared_mutex> lock(mMutex);
-        const auto found = mPackages.find(std::string_view(iPackageName.GetText(), iPackageName.GetLengthInBytes()));
-        if (found == mPackages.end())
-            return E_FAIL;
-        found->second->AddRef(); // the caller's reference; the dictionary keeps its own
-        *oPackage = found->second.get();
-        return S_OK;
-    }
-    catch (...)
-    {
+    Package* const found = mPackages.Find(std::string_view(iPackageName.GetText(), iPackageName.GetLengthInBytes()));
+    *oPackage = found;
+    if (!found)
         return E_FAIL;
-    }
+    found->AddRef(); // the caller's reference; the dictionary keeps its own
+    return S_OK;
 }

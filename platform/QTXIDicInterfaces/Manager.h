@@ -1,20 +1,27 @@
 // The dictionary manager: every loaded package, shared by the whole process.
 #pragma once
 
-#include "ComObject.h"
+#include "CacheLine.h"
+#include "ComInterface.h"
+#include "PackageDirectory.h"
 #include "PackageFile.h"
 #include "QTXIDicMgr.h"
 
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
-class Manager final : public ComObject<QTXIDicMgr, IID_QTXIDicMgr>
+// On lines of its own: every call reads it, and no count of another object may share them.
+class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
 {
 public:
-    // The process-wide manager. It keeps a reference of its own, so the dictionary
-    // outlives every caller's references.
+    // The process-wide manager, which lives as long as the process.
     static Manager& Instance();
+
+    // Count nothing: a count that every caller wrote would be shared by all threads, and no
+    // number of releases may end the manager.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     HRESULT STDMETHODCALLTYPE Init(int iMode) override;
     HRESULT STDMETHODCALLTYPE LoadPackage(const WYMString& iFileName, int iMode) override;
@@ -22,14 +29,23 @@ public:
 
 private:
     Manager() = default;
-    ~Manager() override = default;
+    ~Manager() = default;
+
+    // A package of the file that another file already defines.
+    struct Conflict
+    {
+        const Package* parsed = nullptr;
+        const Package* defined = nullptr;
+    };
 
     HRESULT Load(const std::string& fileName);
     bool IsLoaded(const std::string& fileKey);
-    // All or nothing: on failure the dictionary is as before.
-    HRESULT Publish(const std::string& fileName, const std::string& fileKey, PackageTable& packages);
+    // All or nothing: on failure the dictionary is as before. When packages of the file are
+    // already defined, conflict names the first of them in the file.
+    HRESULT Publish(const std::string& fileKey, PackageTable& packages, Conflict& conflict);
 
-    std::shared_mutex mMutex;
-    PackageTable mPackages;
+    // Loads serialize on it; look-ups take no lock.
+    std::mutex mLoading;
+    PackageDirectory mPackages;
     std::unordered_set<std::string> mLoadedFiles; // canonical paths
 };

@@ -1,6 +1,7 @@
 // A package: named elements, immutable once its file is loaded.
 #pragma once
 
+#include "CacheLine.h"
 #include "ComObject.h"
 #include "ComPtr.h"
 #include "Element.h"
@@ -34,5 +35,10 @@ private:
     std::size_t mLine;
     ElementTable mElements;
 };
+
+// Threads that hold different packages write their counts: as a package is larger than a cache
+// line, no two counts share one, wherever the heap puts them. Aligning each package instead
+// would leave a free fragment of the heap beside each.
+static_assert(sizeof(Package) >= kCacheLine);
 
 using PackageRef = ComPtr<Package>;

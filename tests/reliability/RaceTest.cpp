@@ -1,11 +1,12 @@
 // Many callers at once on the stand-in, while further package files load, some of them by
-// several threads at the same time.
+// several threads at the same time, and the dictionary's table grows.
 #include "StandInDictionary.h"
 #include "TempFile.h"
 #include "ZelDicMacroServices.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -23,6 +24,10 @@ constexpr int kRounds = 1500;
 constexpr int kLoaders = 4;
 constexpr int kFiles = 12;
 constexpr int kElementsPerFile = 10;
+// Packages that only make the dictionary grow while the callers look up.
+constexpr int kFillersPerFile = 200;
+constexpr int kOwners = 8;
+constexpr int kPackagesPerOwner = 4;
 
 std::string RacePackage(int file)
 {
@@ -36,6 +41,47 @@ std::string RaceElement(int element)
 {
     return "E" + std::to_string(element);
 }
+std::string OwnPackage(int owner, int package)
+{
+    return "Own " + std::to_string(owner) + "." + std::to_string(package);
+}
+
+// Each kind of failure that the threads count, reported by name.
+enum Failure
+{
+    kFailedLoad,
+    kPreloadedMissing,
+    kAbsentFound,
+    kLoadingPackageMissing,
+    kLoadingElementMissing,
+    kHalfAFile,
+    kOwnMissing,
+    kFailureKinds
+};
+
+class Failures
+{
+public:
+    void Count(Failure failure) { mCounts[failure].fetch_add(1, std::memory_order_relaxed); }
+
+    void ExpectNone() const
+    {
+        static const char* const kNames[kFailureKinds] = {
+            "failed loads",
+            "preloaded package or element missing",
+            "element that no file defines found",
+            "package of a loading file missing after GetPackage loaded it",
+            "element of a loaded package missing",
+            "package found while the other package of its file was missing",
+            "thread's own package or element missing",
+        };
+        for (int kind = 0; kind < kFailureKinds; ++kind)
+            EXPECT_EQ(mCounts[kind].load(), 0) << kNames[kind];
+    }
+
+private:
+    std::array<std::atomic<int>, kFailureKinds> mCounts{};
+};
 
 // References of a package and of one of its elements, each also held by the caller.
 struct Counts
@@ -75,42 +121,63 @@ private:
 // One caller's rounds: the preloaded package and its elements, then a package of a file
 // that may still be loading, and the twin that the same file defines.
 void Call(int caller, const std::string& mechanical, const std::vector<std::unique_ptr<TempFile>>& files,
-          const StartGate& gate, std::atomic<int>& wrong)
+          const StartGate& gate, Failures& failures)
 {
     gate.Wait();
     for (int round = 0; round < kRounds; ++round)
     {
         ComPtr<QTXIDicPackage> package;
-        *package.put() = ZelDicMacroServices::GetPackage("Mechanical", mechanical.c_str());
+        package.attach(ZelDicMacroServices::GetPackage("Mechanical", mechanical.c_str()));
         ComPtr<QTXIDicElement> mass;
-        *mass.put() = ZelDicMacroServices::GetElement(package.get(), "Mass");
+        mass.attach(ZelDicMacroServices::GetElement(package.get(), "Mass"));
         ComPtr<QTXIDicElement> torque;
-        *torque.put() = ZelDicMacroServices::GetElement(package.get(), "Torque");
-        if (!package || !mass || torque)
-            ++wrong;
+        torque.attach(ZelDicMacroServices::GetElement(package.get(), "Torque"));
+        if (!package || !mass)
+            failures.Count(kPreloadedMissing);
+        if (torque)
+            failures.Count(kAbsentFound);
 
         const int file = (caller + round) % kFiles;
         ComPtr<QTXIDicPackage> race;
-        *race.put() = ZelDicMacroServices::GetPackage(RacePackage(file).c_str(), files[file]->Path().c_str());
+        race.attach(ZelDicMacroServices::GetPackage(RacePackage(file).c_str(), files[file]->Path().c_str()));
         ComPtr<QTXIDicElement> element;
-        *element.put() = ZelDicMacroServices::GetElement(race.get(), RaceElement(round % kElementsPerFile).c_str());
+        element.attach(ZelDicMacroServices::GetElement(race.get(), RaceElement(round % kElementsPerFile).c_str()));
         // A file is published whole: once one of its packages is found, so is the other.
         ComPtr<QTXIDicPackage> twin;
-        *twin.put() = ZelDicMacroServices::GetPackage(TwinPackage(file).c_str(), nullptr);
-        if (!race || !element || !twin)
-            ++wrong;
+        twin.attach(ZelDicMacroServices::GetPackage(TwinPackage(file).c_str(), nullptr));
+        if (!race)
+            failures.Count(kLoadingPackageMissing);
+        else if (!element)
+            failures.Count(kLoadingElementMissing);
+        if (race && !twin)
+            failures.Count(kHalfAFile);
+    }
+}
+
+// One thread's rounds on packages that no other thread looks up, all loaded beforehand.
+void Own(int owner, const std::string& file, const StartGate& gate, Failures& failures)
+{
+    gate.Wait();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        ComPtr<QTXIDicPackage> package;
+        package.attach(
+            ZelDicMacroServices::GetPackage(OwnPackage(owner, round % kPackagesPerOwner).c_str(), file.c_str()));
+        ComPtr<QTXIDicElement> element;
+        element.attach(ZelDicMacroServices::GetElement(package.get(), RaceElement(0).c_str()));
+        if (!package || !element)
+            failures.Count(kOwnMissing);
     }
 }
 
 // Loads every file, each loader in its own order and spelling of the paths.
-void Load(int loader, const std::vector<std::unique_ptr<TempFile>>& files, const StartGate& gate,
-          std::atomic<int>& wrong)
+void Load(int loader, const std::vector<std::unique_ptr<TempFile>>& files, const StartGate& gate, Failures& failures)
 {
     gate.Wait();
     ComPtr<QTXIDicMgr> manager;
     if (FAILED(GetQTXIDicMgr(manager.put())))
     {
-        ++wrong;
+        failures.Count(kFailedLoad);
         return;
     }
     for (int i = 0; i < kFiles; ++i)
@@ -118,8 +185,8 @@ void Load(int loader, const std::vector<std::unique_ptr<TempFile>>& files, const
         const std::string& path = files[(i * (loader + 1)) % kFiles]->Path();
         const std::size_t slash = path.find_last_of("/\\");
         const std::string spelled = loader % 2 ? path : path.substr(0, slash) + "/." + path.substr(slash);
-        if (FAILED(manager->LoadPackage(WYMString(spelled.c_str()), 2)))
-            ++wrong;
+        if (FAILED(manager->LoadPackage(WYMString(spelled.c_str()), QTXIDicMgr::kLoadMode)))
+            failures.Count(kFailedLoad);
     }
 }
 
@@ -129,8 +196,14 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
     ASSERT_EQ(LoadFile(mechanical), S_OK);
     const Counts mass = CountsOf("Mechanical", "Mass");
     const Counts temperature = CountsOf("Thermal", "Temperature");
+    std::string owned;
+    for (int owner = 0; owner < kOwners; ++owner)
+        for (int package = 0; package < kPackagesPerOwner; ++package)
+            owned += "package " + OwnPackage(owner, package) + "\nelement " + RaceElement(0) + "\n";
+    const TempFile ownFile("own", owned);
+    ASSERT_EQ(LoadFile(ownFile.Path()), S_OK);
     // What a package and its element hold when no caller holds them: the measure for the
-    // packages loaded during the race.
+    // packages loaded during the race and for the threads' own packages afterwards.
     const TempFile control("control", "package Race control\nelement " + RaceElement(0) + "\n");
     ASSERT_EQ(LoadFile(control.Path()), S_OK);
     const Counts unheld = CountsOf("Race control", RaceElement(0));
@@ -142,27 +215,30 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
         for (int element = 0; element < kElementsPerFile; ++element)
             content += "element " + RaceElement(element) + "\n";
         content += "package " + TwinPackage(file) + "\nelement " + RaceElement(0) + "\n";
+        for (int filler = 0; filler < kFillersPerFile; ++filler)
+            content += "package Race filler " + std::to_string(file) + "." + std::to_string(filler) + "\n";
         files.push_back(std::make_unique<TempFile>(std::to_string(file), content));
     }
 
     StartGate gate;
-    std::atomic<int> wrong{0};
+    Failures failures;
     testing::internal::CaptureStdout();
     {
         std::vector<std::thread> threads;
-        threads.reserve(kLoaders + kCallers);
+        threads.reserve(kLoaders + kCallers + kOwners);
         for (int loader = 0; loader < kLoaders; ++loader)
-            threads.emplace_back(Load, loader, std::cref(files), std::cref(gate), std::ref(wrong));
+            threads.emplace_back(Load, loader, std::cref(files), std::cref(gate), std::ref(failures));
         for (int caller = 0; caller < kCallers; ++caller)
             threads.emplace_back(Call, caller, std::cref(mechanical), std::cref(files), std::cref(gate),
-                                 std::ref(wrong));
+                                 std::ref(failures));
+        for (int owner = 0; owner < kOwners; ++owner)
+            threads.emplace_back(Own, owner, std::cref(ownFile.Path()), std::cref(gate), std::ref(failures));
         gate.Open();
         for (std::thread& thread : threads)
             thread.join();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no call reported";
-    EXPECT_EQ(wrong.load(), 0) << "failed loads, and calls that missed what they should have found or found what "
-                                  "they should not";
+    failures.ExpectNone();
 
     const Counts massAfter = CountsOf("Mechanical", "Mass");
     EXPECT_EQ(massAfter.package, mass.package);
@@ -170,20 +246,22 @@ TEST(StandInRaceTest, CallsWhileLoadingFindEverythingAndBalanceReferences)
     const Counts temperatureAfter = CountsOf("Thermal", "Temperature");
     EXPECT_EQ(temperatureAfter.package, temperature.package);
     EXPECT_EQ(temperatureAfter.element, temperature.element);
-    // Once no caller holds them, packages and elements loaded meanwhile hold no more than
-    // the control: the dictionary's reference and their package's.
-    for (int file = 0; file < kFiles; ++file)
-        for (int element = 0; element < kElementsPerFile; ++element)
-        {
-            const Counts counts = CountsOf(RacePackage(file), RaceElement(element));
-            EXPECT_EQ(counts.package, unheld.package) << RacePackage(file);
-            EXPECT_EQ(counts.element, unheld.element) << RacePackage(file) << ' ' << RaceElement(element);
-        }
+    // Once no caller holds them, the threads' own packages, and the packages and elements
+    // loaded meanwhile, hold no more than the control: the dictionary's reference and their
+    // package's.
+    const auto expectUnheld = [&](const std::string& packageName, const std::string& elementName) {
+        const Counts counts = CountsOf(packageName, elementName);
+        EXPECT_EQ(counts.package, unheld.package) << packageName;
+        EXPECT_EQ(counts.element, unheld.element) << packageName << ' ' << elementName;
+    };
+    for (int owner = 0; owner < kOwners; ++owner)
+        for (int package = 0; package < kPackagesPerOwner; ++package)
+            expectUnheld(OwnPackage(owner, package), RaceElement(0));
     for (int file = 0; file < kFiles; ++file)
     {
-        const Counts counts = CountsOf(TwinPackage(file), RaceElement(0));
-        EXPECT_EQ(counts.package, unheld.package) << TwinPackage(file);
-        EXPECT_EQ(counts.element, unheld.element) << TwinPackage(file);
+        for (int element = 0; element < kElementsPerFile; ++element)
+            expectUnheld(RacePackage(file), RaceElement(element));
+        expectUnheld(TwinPackage(file), RaceElement(0));
     }
 }
 } // namespace

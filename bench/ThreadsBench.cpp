@@ -1,0 +1,188 @@
+// Look-ups from several threads at once, each on an object of its own or all on one: the
+// total rate of calls over all threads in a window of time. Each thread counts its own calls,
+// so a thread that the machine slows down counts fewer, rather than holding up the others.
+// Thread i runs on the i-th CPU that the program may use, so that every case of T threads
+// runs on the same CPUs.
+#include "Benchmarks.h"
+#include "PackageFiles.h"
+
+#include "ComPtr.h"
+#include "GetQTXIDicMgr.h"
+#include "ZelDicMacroServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kMostThreads = 8;
+constexpr std::chrono::milliseconds kWindow(200);
+// Calls between two looks at the end of the window.
+constexpr std::uint64_t kCallsPerLook = 64;
+
+enum class Target
+{
+    Own,
+    Shared
+};
+
+// The index of the name that thread looks up among count names: its own, spread over all
+// of them, or the one that every thread shares.
+std::size_t NameIndex(std::size_t count, int thread, Target target)
+{
+    return target == Target::Own ? static_cast<std::size_t>(thread) * (count / kMostThreads) : 3;
+}
+
+// The CPUs that the program may use, in order.
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                cpus.push_back(cpu);
+    return cpus;
+}
+
+void RunOn(std::thread& thread, const std::vector<int>& cpus, int index)
+{
+    if (static_cast<std::size_t>(index) >= cpus.size())
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpus[static_cast<std::size_t>(index)], &one);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
+}
+
+// Calls call(thread) from each thread for one window; the calls per second over all threads.
+template <class Call>
+double CallsPerSecond(int threads, const Call& call)
+{
+    static const std::vector<int> cpus = AllowedCpus();
+    std::atomic<int> ready{0};
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+    std::vector<std::uint64_t> calls(static_cast<std::size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int thread = 0; thread < threads; ++thread)
+    {
+        workers.emplace_back([&, thread] {
+            ++ready;
+            while (!started.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+            std::uint64_t made = 0;
+            while (!stopped.load(std::memory_order_relaxed))
+            {
+                for (std::uint64_t i = 0; i < kCallsPerLook; ++i)
+                    call(thread);
+                made += kCallsPerLook;
+            }
+            calls[static_cast<std::size_t>(thread)] = made;
+        });
+        RunOn(workers.back(), cpus, thread);
+    }
+    while (ready.load() < threads)
+        std::this_thread::yield();
+    const auto begin = std::chrono::steady_clock::now();
+    started = true;
+    std::this_thread::sleep_for(kWindow);
+    stopped = true;
+    const auto end = std::chrono::steady_clock::now();
+    for (std::thread& worker : workers)
+        worker.join();
+    std::uint64_t total = 0;
+    for (const std::uint64_t made : calls)
+        total += made;
+    return static_cast<double>(total) / std::chrono::duration<double>(end - begin).count();
+}
+
+// One window per iteration. The time reported is that of one call over all threads, the
+// inverse of the rate, so that ratios of times compare rates too.
+template <class Call>
+void TimeWindow(benchmark::State& state, const Call& call)
+{
+    const int threads = static_cast<int>(state.range(1));
+    double rate = 0;
+    for (auto _ : state)
+    {
+        rate = CallsPerSecond(threads, call);
+        state.SetIterationTime(1 / rate);
+    }
+    state.counters["calls_per_second"] = rate;
+}
+
+template <Target target>
+void GetPackageThreads(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (!GrowPackagesTo(count))
+        return state.SkipWithError("cannot load the packages");
+    std::vector<std::string> names;
+    for (int thread = 0; thread < kMostThreads; ++thread)
+        names.push_back(PackageName(NameIndex(count, thread, target)));
+    const std::string fileName = PackagesFileName(count);
+    TimeWindow(state, [&](int thread) {
+        QTXIDicPackage* package =
+            ZelDicMacroServices::GetPackage(names[static_cast<std::size_t>(thread)].c_str(), fileName.c_str());
+        benchmark::DoNotOptimize(package);
+        package->Release();
+    });
+}
+
+template <Target target>
+void GetElementThreads(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    ComPtr<QTXIDicMgr> manager;
+    ComPtr<QTXIDicPackage> package;
+    const std::string packageName = PackageOfElements(count);
+    if (packageName.empty() || FAILED(GetQTXIDicMgr(manager.put())) ||
+        FAILED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+        return state.SkipWithError("cannot load the package");
+    std::vector<std::string> names;
+    for (int thread = 0; thread < kMostThreads; ++thread)
+        names.push_back(ElementName(NameIndex(count, thread, target)));
+    TimeWindow(state, [&](int thread) {
+        QTXIDicElement* element =
+            ZelDicMacroServices::GetElement(package.get(), names[static_cast<std::size_t>(thread)].c_str());
+        benchmark::DoNotOptimize(element);
+        element->Release();
+    });
+}
+
+void Register(int rounds, std::int64_t count, const char* own, void (*runOwn)(benchmark::State&), const char* shared,
+              void (*runShared)(benchmark::State&))
+{
+    for (int round = 0; round < rounds; ++round)
+        for (int threads = 1; threads <= kMostThreads; threads *= 2)
+            for (const auto& [name, run] : {std::pair{own, runOwn}, std::pair{shared, runShared}})
+                benchmark::RegisterBenchmark(name, run)
+                    ->Args({count, threads})
+                    ->ArgNames({"", "threads"})
+                    ->Iterations(1)
+                    ->UseManualTime();
+}
+} // namespace
+
+void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount)
+{
+    Register(rounds, packageCount, "GetPackage_threads_own", GetPackageThreads<Target::Own>, "GetPackage_threads_one",
+             GetPackageThreads<Target::Shared>);
+}
+
+void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount)
+{
+    Register(rounds, elementCount, "GetElement_threads_own", GetElementThreads<Target::Own>, "GetElement_threads_one",
+             GetElementThreads<Target::Shared>);
+}
