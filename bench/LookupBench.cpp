@@ -46,16 +46,6 @@ private:
     std::size_t mBefore;
 };
 
-// The package with one reference for the caller, or null.
-QTXIDicPackage* FindPackageByName(const std::string& name)
-{
-    QTXIDicPackage* package = nullptr;
-    ComPtr<QTXIDicMgr> manager;
-    if (SUCCEEDED(GetQTXIDicMgr(manager.put())))
-        manager->FindPackage(WYMString(name.c_str()), &package);
-    return package;
-}
-
 void GetPackageHit(benchmark::State& state, const char* fileNamePrefix)
 {
     if (!GrowPackagesTo(Size(state)))
@@ -110,8 +100,7 @@ void StdUnorderedMapFind(benchmark::State& state)
 
 void GetElementHit(benchmark::State& state)
 {
-    ComPtr<QTXIDicPackage> package;
-    package.attach(FindPackageByName(PackageOfElements(Size(state))));
+    const ComPtr<QTXIDicPackage> package = PackageOfElements(Size(state));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -125,8 +114,7 @@ void GetElementHit(benchmark::State& state)
 
 void ByHandFindElementHit(benchmark::State& state)
 {
-    ComPtr<QTXIDicPackage> package;
-    package.attach(FindPackageByName(PackageOfElements(Size(state))));
+    const ComPtr<QTXIDicPackage> package = PackageOfElements(Size(state));
     if (!package)
         return state.SkipWithError("cannot load the package");
     const AllocationsPerIteration allocations(state);
@@ -177,8 +165,7 @@ void FindPackage(benchmark::State& state)
 
 void FindElement(benchmark::State& state)
 {
-    ComPtr<QTXIDicPackage> package;
-    package.attach(FindPackageByName(PackageOfElements(Size(state))));
+    const ComPtr<QTXIDicPackage> package = PackageOfElements(Size(state));
     if (!package)
         return state.SkipWithError("cannot load the package");
     RotateLookUps(state, SpreadNames(Size(state), ElementName), [&](const WYMString& name) {

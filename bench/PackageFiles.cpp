@@ -96,17 +96,22 @@ bool GrowPackagesTo(std::size_t count)
     return true;
 }
 
-std::string PackageOfElements(std::size_t elementCount)
+ComPtr<QTXIDicPackage> PackageOfElements(std::size_t elementCount)
 {
     static std::map<std::size_t, std::string> loaded;
-    const auto found = loaded.find(elementCount);
-    if (found != loaded.end())
-        return found->second;
-    const std::string name = "Elements" + std::to_string(elementCount);
-    const std::string fileName = "e" + std::to_string(elementCount) + ".pkg";
-    WriteScratchFile(fileName, ElementsFileContent(name, elementCount));
-    if (!LoadFile(fileName))
-        return {};
-    loaded.emplace(elementCount, name);
-    return name;
+    auto found = loaded.find(elementCount);
+    if (found == loaded.end())
+    {
+        const std::string name = "Elements" + std::to_string(elementCount);
+        const std::string fileName = "e" + std::to_string(elementCount) + ".pkg";
+        WriteScratchFile(fileName, ElementsFileContent(name, elementCount));
+        if (!LoadFile(fileName))
+            return {};
+        found = loaded.emplace(elementCount, name).first;
+    }
+    ComPtr<QTXIDicPackage> package;
+    ComPtr<QTXIDicMgr> manager;
+    if (SUCCEEDED(GetQTXIDicMgr(manager.put())))
+        manager->FindPackage(WYMString(found->second.c_str()), package.put());
+    return package;
 }

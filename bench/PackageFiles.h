@@ -1,6 +1,9 @@
 // Package files that the benchmarks generate and the dictionaries they load from them.
 #pragma once
 
+#include "ComPtr.h"
+#include "QTXIDicPackage.h"
+
 #include <cstddef>
 #include <string>
 
@@ -25,5 +28,6 @@ bool LoadFile(const std::string& fileName);
 bool GrowPackagesTo(std::size_t count);
 std::string PackagesFileName(std::size_t count);
 
-// A loaded package of elementCount elements named ElementName(0...); empty on failure.
-std::string PackageOfElements(std::size_t elementCount);
+// A loaded package of elementCount elements named ElementName(0...), with one reference for
+// the caller; null on failure.
+ComPtr<QTXIDicPackage> PackageOfElements(std::size_t elementCount);

@@ -7,7 +7,6 @@
 #include "PackageFiles.h"
 
 #include "ComPtr.h"
-#include "GetQTXIDicMgr.h"
 #include "ZelDicMacroServices.h"
 
 #include <benchmark/benchmark.h>
@@ -144,11 +143,8 @@ template <Target target>
 void GetElementThreads(benchmark::State& state)
 {
     const auto count = static_cast<std::size_t>(state.range(0));
-    ComPtr<QTXIDicMgr> manager;
-    ComPtr<QTXIDicPackage> package;
-    const std::string packageName = PackageOfElements(count);
-    if (packageName.empty() || FAILED(GetQTXIDicMgr(manager.put())) ||
-        FAILED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+    const ComPtr<QTXIDicPackage> package = PackageOfElements(count);
+    if (!package)
         return state.SkipWithError("cannot load the package");
     std::vector<std::string> names;
     for (int thread = 0; thread < kMostThreads; ++thread)
