@@ -22,3 +22,11 @@ fi
 clang_runtime_package() {
   echo "libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev"
 }
+
+# Runs a command quietly in the Wine prefix of the Windows build folder $1, as the toolchain
+# file's emulator does.
+in_wine_prefix() {
+  local build=$1
+  shift
+  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+}

@@ -8,12 +8,15 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+block() { # the first sh block of the README that holds $1
+  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
+                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
+                   inside { block = block $0 "\n" }' "$root/README.md"
+}
 dir="$root/build/plain-install"
 # CXX only counts when the build folder is configured the first time.
 rm -rf "$dir" "$root/build/plain"
-commands=$(awk '/^```sh$/ { block = ""; inside = 1; next }
-                /^```$/ { if (inside && block ~ /cmake --install/) { printf "%s", block; exit } inside = 0 }
-                inside { block = block $0 "\n" }' "$root/README.md")
+commands=$(block "cmake --install")
 [ -n "$commands" ] || { echo "the README shows no install commands" >&2; exit 1; }
 cd "$root"
 CXX=clang++ bash -euxc "${commands//DIR/$dir}"
@@ -22,18 +25,14 @@ CXX=clang++ bash -euxc "${commands//DIR/$dir}"
 # The Windows build commands, then the MinGW caller line on the README's own snippet, in a
 # folder laid out like the project's root; the program it builds must run under Wine.
 bash "$root/scripts/require-packages.sh" g++-mingw-w64-i686-posix wine wine32:i386 llvm
-block() { # the first sh block of the README that holds $1
-  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
-                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
-                   inside { block = block $0 "\n" }' "$root/README.md"
-}
 windows_build=$(block toolchain-mingw-i686.cmake)
 mingw_caller=$(block i686-w64-mingw32-g++-posix)
 [ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README shows no Windows build or caller" >&2; exit 1; }
 # The tests start many Wine processes at once, so the build's prefix is made first.
-mkdir -p build/win32
-WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
-WINEPREFIX="$root/build/win32/wineprefix" wineserver -w
+win32="$root/build/win32"
+mkdir -p "$win32"
+in_wine_prefix "$win32" wineboot --init
+in_wine_prefix "$win32" wineserver -w
 bash -euxc "$windows_build"
 
 caller="$root/build/readme-caller"
@@ -48,9 +47,9 @@ snippet=$(awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } insi
   echo '}'
 } >"$caller/caller.cpp"
 (cd "$caller" && bash -euxc "$mingw_caller")
-cp build/win32/bin/*.dll "$root/examples/sample.pkg" "$caller/"
-mv "$caller/sample.pkg" "$caller/parts.pkg"
-(cd "$caller" && WINEPREFIX="$root/build/win32/wineprefix" WINEDEBUG=-all wine a.exe >output.txt)
-WINEPREFIX="$root/build/win32/wineprefix" wineserver -w
+cp "$win32"/bin/*.dll "$caller/"
+cp "$root/examples/sample.pkg" "$caller/parts.pkg"
+(cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
+in_wine_prefix "$win32" wineserver -w
 [ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
 echo "readme: the build, install, Windows build and MinGW caller commands ran as written"

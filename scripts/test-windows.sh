@@ -11,10 +11,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELDICMACRO_WAR
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build "$build" -j "$jobs"
 # The prefix is set up once, before the tests start many Wine processes at a time.
-WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init
-WINEPREFIX="$build/wineprefix" wineserver -w
+in_wine_prefix "$build" wineboot --init
+in_wine_prefix "$build" wineserver -w
 status=0
 ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=$?
 # Wine's server for the prefix stays a few seconds after the last program; nothing outlives the leg.
-WINEPREFIX="$build/wineprefix" wineserver -w
+in_wine_prefix "$build" wineserver -w
 exit "$status"
