@@ -1,4 +1,4 @@
-// Holds one reference to a component object and releases it once.
+// Holds one reference to a component object and releases it once: the COM base's companion.
 #pragma once
 
 #include "IUnknown.h"
