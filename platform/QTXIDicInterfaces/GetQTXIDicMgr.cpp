@@ -5,6 +5,26 @@
 
 #include <new>
 
+#ifdef _WIN32
+#include <windows.h>
+
+namespace
+{
+// The objects handed out live as long as the process, so their code must too: once the manager
+// is in use this module stays loaded, whichever module brought it in and however often that one
+// is unloaded. Linux builds mark the library not to be unloaded at link time instead.
+void KeepModuleLoaded()
+{
+    static const bool pinned = [] {
+        HMODULE module = nullptr;
+        return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                  reinterpret_cast<LPCWSTR>(&KeepModuleLoaded), &module) != FALSE;
+    }();
+    static_cast<void>(pinned);
+}
+} // namespace
+#endif
+
 HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
 {
     if (!oMgr)
@@ -12,6 +32,9 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
     *oMgr = nullptr;
     try
     {
+#ifdef _WIN32
+        KeepModuleLoaded();
+#endif
         *oMgr = &Manager::Instance();
         return S_OK;
     }
