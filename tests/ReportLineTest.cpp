@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -32,21 +34,26 @@ void ReportTwice()
     EXPECT_EQ(ZelDicMacroServices::GetPackage(nullptr, nullptr), nullptr);
 }
 
+// Runs work(thread) on each of count threads at once.
+void OnThreads(int count, const std::function<void(int)>& work)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 TEST(ReportLineTest, LinesOfThreadsReportingAtOnceStayWhole)
 {
     constexpr int kThreads = 8;
     constexpr int kCallsPerThread = 1000;
     testing::internal::CaptureStdout();
-    {
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([] {
-                for (int call = 0; call < kCallsPerThread; ++call)
-                    ReportTwice();
-            });
-        for (std::thread& thread : threads)
-            thread.join();
-    }
+    OnThreads(kThreads, [](int) {
+        for (int call = 0; call < kCallsPerThread; ++call)
+            ReportTwice();
+    });
     std::istringstream output(testing::internal::GetCapturedStdout());
     int whole = 0;
     int torn = 0;
@@ -165,14 +172,10 @@ TEST_F(CallerStreamTest, ExceptionsOnAndStandardOutputClosedWhileThreadsReport)
     std::vector<std::string> changed(kThreads);
     {
         const ClosedStandardOutput closed;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&changed, t] {
-                for (int call = 0; call < 200 && changed[t].empty(); ++call)
-                    changed[t] = ReportUnchanged();
-            });
-        for (std::thread& thread : threads)
-            thread.join();
+        OnThreads(kThreads, [&changed](int t) {
+            for (int call = 0; call < 200 && changed[t].empty(); ++call)
+                changed[t] = ReportUnchanged();
+        });
     }
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(changed[t], "") << "thread " << t;
