@@ -181,6 +181,21 @@ TEST_F(CallerStreamTest, ExceptionsOnAndStandardOutputClosedWhileThreadsReport)
         EXPECT_EQ(changed[t], "") << "thread " << t;
 }
 
+// Before, a failed write left the stream that the library writes to failed, and every later
+// line was lost.
+TEST_F(CallerStreamTest, LinesComeOutAgainOnceStandardOutputWorks)
+{
+    std::string changed;
+    {
+        const ClosedStandardOutput closed;
+        changed = ReportUnchanged();
+    }
+    EXPECT_EQ(changed, "");
+    testing::internal::CaptureStdout();
+    ReportTwice();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), kNullPackageLine + kNoNameLine);
+}
+
 TEST_F(CallerStreamTest, BufferThatThrows)
 {
     ThrowingBuffer throwing;
