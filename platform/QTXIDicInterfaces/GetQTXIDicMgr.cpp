@@ -30,11 +30,11 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
     if (!oMgr)
         return E_POINTER;
     *oMgr = nullptr;
+#ifdef _WIN32
+    KeepModuleLoaded();
+#endif
     try
     {
-#ifdef _WIN32
-        KeepModuleLoaded();
-#endif
         *oMgr = &Manager::Instance();
         return S_OK;
     }
