@@ -10,9 +10,10 @@
 
 namespace
 {
-// The objects handed out live as long as the process, so their code must too: once the manager
-// is in use this module stays loaded, whichever module brought it in and however often that one
-// is unloaded. Linux builds mark the library not to be unloaded at link time instead.
+// The objects handed out live as long as the process, so their code must too: once its manager
+// is handed out this module stays loaded, whichever module brought it in and however often that
+// one is unloaded. Linux builds mark the library not to be unloaded at link time instead. Done
+// once, as it takes the loader's lock.
 void KeepModuleLoaded()
 {
     static const bool pinned = [] {
