@@ -3,6 +3,7 @@
 
 namespace zeldic
 {
-// Writes prefix, message and the end of line, then flushes. Write failures are ignored.
+// Writes prefix, message and the end of line as one piece, then flushes. Nothing is allocated
+// and no lock is taken; write failures are ignored and nothing is thrown.
 void WriteReportLine(const char* prefix, const char* message);
 } // namespace zeldic

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows DLLs (Release) with the load-cycle program and runs it under Wine,
+# in a Wine prefix inside its build folder. Extra arguments go to the program (the number of cycles).
+set -euo pipefail
+source "$(dirname "$0")/../scripts/common.sh"
+
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" g++-mingw-w64-i686-posix wine wine32:i386 llvm
+build="$root/build/windows-bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON \
+  -DZELDICMACRO_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+cmake --build "$build" -j "$jobs" --target zeldic_load_cycles
+in_wine_prefix "$build" wineboot --init
+status=0
+in_wine_prefix "$build" wine "$build/bin/zeldic_load_cycles.exe" "$@" || status=$?
+in_wine_prefix "$build" wineserver -w
+exit "$status"
