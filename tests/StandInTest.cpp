@@ -112,6 +112,78 @@ TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
     EXPECT_TRUE(HasPackage("Mechanical"));
 }
 
+enum class Spelling
+{
+    AsLoaded,
+    ThroughDot,
+    ThroughSymlink
+};
+
+struct ReloadCase
+{
+    const char* name;
+    Spelling spelling;
+    std::string content; // of the file after its first load
+};
+
+void PrintTo(const ReloadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReloadTest : public testing::TestWithParam<ReloadCase>
+{
+};
+
+// A file that is loaded is not read again: whatever it holds now, a second load succeeds in
+// silence and the dictionary holds what the first load found.
+TEST_P(ReloadTest, SucceedsWithoutReadingTheFileAgain)
+{
+    const ReloadCase& row = GetParam();
+    const std::string loaded = std::string("Reload first ") + row.name;
+    const TempFile file("file", "package " + loaded + "\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << row.content;
+
+    const std::string& path = file.Path();
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string spelled = path;
+    if (row.spelling == Spelling::ThroughDot)
+        spelled = path.substr(0, slash + 1) + "." + path.substr(slash);
+    const std::string link = path + ".link";
+    if (row.spelling == Spelling::ThroughSymlink)
+    {
+        std::filesystem::create_symlink(path.substr(slash + 1), link);
+        spelled = link;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(spelled), S_OK) << spelled;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(HasPackage(loaded));
+    EXPECT_FALSE(HasPackage("Reload second"));
+    std::filesystem::remove(link);
+}
+
+const std::string kChanged = "package Reload second\nelement E\n";
+const std::string kBroken = "element Reload second\nquantity Q\0\n"s;
+
+std::vector<ReloadCase> ReloadCases()
+{
+    std::vector<ReloadCase> cases = {{"ChangedAsLoaded", Spelling::AsLoaded, kChanged},
+                                     {"BrokenAsLoaded", Spelling::AsLoaded, kBroken},
+                                     {"EmptiedAsLoaded", Spelling::AsLoaded, ""},
+                                     {"ChangedThroughDot", Spelling::ThroughDot, kChanged},
+                                     {"BrokenThroughDot", Spelling::ThroughDot, kBroken}};
+#ifndef _WIN32
+    cases.push_back({"ChangedThroughSymlink", Spelling::ThroughSymlink, kChanged});
+    cases.push_back({"BrokenThroughSymlink", Spelling::ThroughSymlink, kBroken});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedFile, ReloadTest, testing::ValuesIn(ReloadCases()),
+                         [](const testing::TestParamInfo<ReloadCase>& info) { return info.param.name; });
+
 TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
 {
     ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
