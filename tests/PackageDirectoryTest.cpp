@@ -28,8 +28,7 @@ PackageTable Packages(int load, int count)
     PackageTable packages;
     for (int index = 0; index < count; ++index)
     {
-        PackageRef package;
-        package.attach(new Package(Name(load, index), "directory.pkg", 1));
+        PackageRef package(new Package(Name(load, index), "directory.pkg", 1));
         const std::string_view key = package->Name();
         packages.emplace(key, std::move(package));
     }

@@ -205,6 +205,43 @@ TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
     EXPECT_EQ(element->Release(), 2u);
 }
 
+// A caller's references are its own: one that releases once too often, or many times over,
+// takes nothing from the dictionary, and every later caller finds and counts as before.
+TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
+{
+    const TempFile file("file", "package Over-released\nelement Kept\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    // References of the package and its element while the caller holds one of each.
+    const auto held = [&manager]() -> std::pair<ULONG, ULONG> {
+        ComPtr<QTXIDicPackage> package;
+        EXPECT_EQ(manager->FindPackage(WYMString("Over-released"), package.put()), S_OK);
+        if (!package)
+            return {0, 0};
+        ComPtr<QTXIDicElement> element;
+        EXPECT_EQ(package->FindElement(WYMString("Kept"), element.put()), S_OK);
+        return {References(package.get()), element ? References(element.get()) : 0};
+    };
+    const std::pair<ULONG, ULONG> before = held();
+    EXPECT_EQ(before, (std::pair<ULONG, ULONG>(2, 2))) << "the dictionary's reference and the caller's";
+
+    for (const int releases : {2, 3, 1000})
+    {
+        SCOPED_TRACE(releases);
+        QTXIDicPackage* package = nullptr;
+        ASSERT_EQ(manager->FindPackage(WYMString("Over-released"), &package), S_OK);
+        QTXIDicElement* element = nullptr;
+        ASSERT_EQ(package->FindElement(WYMString("Kept"), &element), S_OK);
+        for (int i = 0; i < releases; ++i)
+        {
+            EXPECT_GE(element->Release(), 1u);
+            EXPECT_GE(package->Release(), 1u);
+        }
+        EXPECT_EQ(held(), before);
+    }
+}
+
 TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
 {
     // Enough elements for the package's table to grow many times over.
