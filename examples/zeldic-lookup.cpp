@@ -30,13 +30,37 @@ const char* Outcome(const void* found)
     return found ? "found" : "not found";
 }
 
+// Text as the dictionary's diagnostics show it: control bytes, and the bytes in alsoEscaped,
+// as \xNN, so that no argument can move the cursor or rewrite the terminal's screen. A path
+// keeps its quotes and backslashes, so that a Windows path reads as typed.
+std::string Shown(const char* text, const char* alsoEscaped)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (; *text != '\0'; ++text)
+    {
+        const auto byte = static_cast<unsigned char>(*text);
+        if (byte >= 0x20 && byte != 0x7F && std::strchr(alsoEscaped, *text) == nullptr)
+            shown += *text;
+        else
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+    return shown;
+}
+
+// A name in quotes: its own quotes and backslashes are escaped too.
+std::string ShownName(const char* name)
+{
+    return '"' + Shown(name, "\"\\") + '"';
+}
+
 // Looks up the package and then each element; true when all were found.
 bool Lookup(const char* file, const char* packageName, const char* const* elements, int elementCount)
 {
     // Each reference the library hands out is the caller's, released once by its holder.
     ComPtr<QTXIDicPackage> package;
     package.attach(ZelDicMacroServices::GetPackage(packageName, file));
-    std::printf("package \"%s\": %s\n", packageName, Outcome(package.get()));
+    std::printf("package %s: %s\n", ShownName(packageName).c_str(), Outcome(package.get()));
     if (!package)
         return false;
     bool all = true;
@@ -44,7 +68,7 @@ bool Lookup(const char* file, const char* packageName, const char* const* elemen
     {
         ComPtr<QTXIDicElement> element;
         element.attach(ZelDicMacroServices::GetElement(package.get(), elements[i]));
-        std::printf("element \"%s\": %s\n", elements[i], Outcome(element.get()));
+        std::printf("element %s: %s\n", ShownName(elements[i]).c_str(), Outcome(element.get()));
         all = all && element;
     }
     return all;
@@ -76,7 +100,7 @@ std::string SampleFile(const char* argv0)
 int ShowRoad(const char* argv0)
 {
     const std::string sample = SampleFile(argv0);
-    std::printf("The typical road on %s:\n", sample.c_str());
+    std::printf("The typical road on %s:\n", Shown(sample.c_str(), "").c_str());
     const char* const elements[] = {"Length", "Mass", "Moment of inertia", "Torque"};
     Lookup(sample.c_str(), "Mechanical", elements, 4);
 
@@ -97,19 +121,26 @@ int main(int argc, char** argv)
     int first = 1;
     if (option[0] == '-' && option[1] != '\0')
     {
-        if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0)
+        const bool help = std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0;
+        const bool version = std::strcmp(option, "--version") == 0;
+        if ((help || version) && argc > 2)
+        {
+            std::fprintf(stderr, "zeldic-lookup: %s takes no arguments\n%s", option, kUsageText);
+            return kUsage;
+        }
+        if (help)
         {
             std::fputs(kUsageText, stdout);
             return kFound;
         }
-        if (std::strcmp(option, "--version") == 0)
+        if (version)
         {
             std::printf("zeldic-lookup (ZELDicMacro) %s\n", ZELDICMACRO_VERSION);
             return kFound;
         }
         if (std::strcmp(option, "--") != 0)
         {
-            std::fprintf(stderr, "zeldic-lookup: unknown option %s\n%s", option, kUsageText);
+            std::fprintf(stderr, "zeldic-lookup: unknown option %s\n%s", Shown(option, "").c_str(), kUsageText);
             return kUsage;
         }
         first = 2;

@@ -115,8 +115,7 @@ std::string Decorate(std::string_view file)
 // parse leaves it empty.
 bool Parse(std::string_view file, PackageTable& packages, PackageFileError& error)
 {
-    PackageRef stale;
-    stale.attach(new Package("stale\n", kFileName, 1));
+    PackageRef stale(new Package("stale\n", kFileName, 1));
     const std::string_view key = stale->Name();
     packages.emplace(key, std::move(stale));
     const bool parsed = ParsePackageFile(file, kFileName, packages, error);

@@ -11,11 +11,24 @@ base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
 leg_packages=(lintian clang libclang-rt-dev valgrind clang-format clang-tidy git
   g++-mingw-w64-i686-posix wine wine32:i386 lld llvm)
 
+# Commands that the script runs when it exits, however it exits, in the order given.
+exit_commands=()
+on_exit() {
+  exit_commands+=("$1")
+}
+run_exit_commands() {
+  local command
+  for command in "${exit_commands[@]}"; do
+    eval "$command" || true
+  done
+}
+trap run_exit_commands EXIT
+
 # The first script of a run notes here that it updated apt's package lists, so that the
 # scripts it starts do not update them again.
 if [ -z "${ZELDIC_APT_UPDATED:-}" ]; then
   export ZELDIC_APT_UPDATED="${TMPDIR:-/tmp}/zeldic-apt-updated.$$"
-  trap 'rm -f "$ZELDIC_APT_UPDATED"' EXIT
+  on_exit 'rm -f "$ZELDIC_APT_UPDATED"'
 fi
 
 # The Debian package with the sanitizer and fuzzer runtimes of the installed clang++.
@@ -29,4 +42,22 @@ in_wine_prefix() {
   local build=$1
   shift
   WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$@"
+}
+
+# Keeps one Wine server up for the prefix of the Windows build folder $1 until the script exits,
+# also when it fails, and sets the prefix up. A server ends a few seconds after its last
+# program, and a program that starts meanwhile finds none: "recvmsg: Connection reset by peer".
+keep_wine_server() {
+  local build=$1
+  # A persistent server left by a run that was cut short goes first.
+  [ ! -d "$build/wineprefix" ] || in_wine_prefix "$build" wineserver -k 2>/dev/null || true
+  mkdir -p "$build/wineprefix"
+  in_wine_prefix "$build" wineserver -p
+  on_exit "in_wine_prefix $(printf %q "$build") wineserver -k"
+  # Wine's own processes start here and stay with the server. Their output goes to a file: a
+  # pipe that they held open would keep a test's caller waiting for its end.
+  in_wine_prefix "$build" wineboot --init >"$build/wineboot.log" 2>&1 || {
+    cat "$build/wineboot.log" >&2
+    return 1
+  }
 }

@@ -28,11 +28,11 @@ bash "$root/scripts/require-packages.sh" g++-mingw-w64-i686-posix wine wine32:i3
 windows_build=$(block toolchain-mingw-i686.cmake)
 mingw_caller=$(block i686-w64-mingw32-g++-posix)
 [ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README shows no Windows build or caller" >&2; exit 1; }
-# The tests start many Wine processes at once, so the build's prefix is made first.
+# The tests start many Wine processes at once, so the build's prefix is made first, with one
+# server for all of them and the caller.
 win32="$root/build/win32"
 mkdir -p "$win32"
-in_wine_prefix "$win32" wineboot --init
-in_wine_prefix "$win32" wineserver -w
+keep_wine_server "$win32"
 bash -euxc "$windows_build"
 
 caller="$root/build/readme-caller"
@@ -50,6 +50,5 @@ snippet=$(awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } insi
 cp "$win32"/bin/*.dll "$caller/"
 cp "$root/examples/sample.pkg" "$caller/parts.pkg"
 (cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
-in_wine_prefix "$win32" wineserver -w
 [ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
 echo "readme: the build, install, Windows build and MinGW caller commands ran as written"

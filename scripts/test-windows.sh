@@ -10,11 +10,7 @@ build="$root/build/windows"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELDICMACRO_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
 cmake --build "$build" -j "$jobs"
-# The prefix is set up once, before the tests start many Wine processes at a time.
-in_wine_prefix "$build" wineboot --init
-in_wine_prefix "$build" wineserver -w
-status=0
-ctest --test-dir "$build" -j "$jobs" --output-on-failure || status=$?
-# Wine's server for the prefix stays a few seconds after the last program; nothing outlives the leg.
-in_wine_prefix "$build" wineserver -w
-exit "$status"
+# The prefix is set up once, before the tests start many Wine processes at a time, and one
+# server serves them all.
+keep_wine_server "$build"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure

@@ -112,6 +112,78 @@ TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
     EXPECT_TRUE(HasPackage("Mechanical"));
 }
 
+enum class Spelling
+{
+    AsLoaded,
+    ThroughDot,
+    ThroughSymlink
+};
+
+struct ReloadCase
+{
+    const char* name;
+    Spelling spelling;
+    std::string content; // of the file after its first load
+};
+
+void PrintTo(const ReloadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReloadTest : public testing::TestWithParam<ReloadCase>
+{
+};
+
+// A file that is loaded is not read again: whatever it holds now, a second load succeeds in
+// silence and the dictionary holds what the first load found.
+TEST_P(ReloadTest, SucceedsWithoutReadingTheFileAgain)
+{
+    const ReloadCase& row = GetParam();
+    const std::string loaded = std::string("Reload first ") + row.name;
+    const TempFile file("file", "package " + loaded + "\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << row.content;
+
+    const std::string& path = file.Path();
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string spelled = path;
+    if (row.spelling == Spelling::ThroughDot)
+        spelled = path.substr(0, slash + 1) + "." + path.substr(slash);
+    const std::string link = path + ".link";
+    if (row.spelling == Spelling::ThroughSymlink)
+    {
+        std::filesystem::create_symlink(path.substr(slash + 1), link);
+        spelled = link;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(spelled), S_OK) << spelled;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(HasPackage(loaded));
+    EXPECT_FALSE(HasPackage("Reload second"));
+    std::filesystem::remove(link);
+}
+
+const std::string kChanged = "package Reload second\nelement E\n";
+const std::string kBroken = "element Reload second\nquantity Q\0\n"s;
+
+std::vector<ReloadCase> ReloadCases()
+{
+    std::vector<ReloadCase> cases = {{"ChangedAsLoaded", Spelling::AsLoaded, kChanged},
+                                     {"BrokenAsLoaded", Spelling::AsLoaded, kBroken},
+                                     {"EmptiedAsLoaded", Spelling::AsLoaded, ""},
+                                     {"ChangedThroughDot", Spelling::ThroughDot, kChanged},
+                                     {"BrokenThroughDot", Spelling::ThroughDot, kBroken}};
+#ifndef _WIN32
+    cases.push_back({"ChangedThroughSymlink", Spelling::ThroughSymlink, kChanged});
+    cases.push_back({"BrokenThroughSymlink", Spelling::ThroughSymlink, kBroken});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedFile, ReloadTest, testing::ValuesIn(ReloadCases()),
+                         [](const testing::TestParamInfo<ReloadCase>& info) { return info.param.name; });
+
 TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
 {
     ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
@@ -131,6 +203,43 @@ TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)
     package.reset();
     EXPECT_EQ(element->AddRef(), 3u);
     EXPECT_EQ(element->Release(), 2u);
+}
+
+// A caller's references are its own: one that releases once too often, or many times over,
+// takes nothing from the dictionary, and every later caller finds and counts as before.
+TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
+{
+    const TempFile file("file", "package Over-released\nelement Kept\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    ComPtr<QTXIDicMgr> manager;
+    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    // References of the package and its element while the caller holds one of each.
+    const auto held = [&manager]() -> std::pair<ULONG, ULONG> {
+        ComPtr<QTXIDicPackage> package;
+        EXPECT_EQ(manager->FindPackage(WYMString("Over-released"), package.put()), S_OK);
+        if (!package)
+            return {0, 0};
+        ComPtr<QTXIDicElement> element;
+        EXPECT_EQ(package->FindElement(WYMString("Kept"), element.put()), S_OK);
+        return {References(package.get()), element ? References(element.get()) : 0};
+    };
+    const std::pair<ULONG, ULONG> before = held();
+    EXPECT_EQ(before, (std::pair<ULONG, ULONG>(2, 2))) << "the dictionary's reference and the caller's";
+
+    for (const int releases : {2, 3, 1000})
+    {
+        SCOPED_TRACE(releases);
+        QTXIDicPackage* package = nullptr;
+        ASSERT_EQ(manager->FindPackage(WYMString("Over-released"), &package), S_OK);
+        QTXIDicElement* element = nullptr;
+        ASSERT_EQ(package->FindElement(WYMString("Kept"), &element), S_OK);
+        for (int i = 0; i < releases; ++i)
+        {
+            EXPECT_GE(element->Release(), 1u);
+            EXPECT_GE(package->Release(), 1u);
+        }
+        EXPECT_EQ(held(), before);
+    }
 }
 
 TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)

@@ -1,33 +1,53 @@
-// Reference counting shared by the component's objects.
+// Reference counting shared by the objects the dictionary holds: packages and elements.
 #pragma once
 
 #include "ComInterface.h"
 
 #include <atomic>
+#include <memory>
 
+// The count starts with the holder's own reference, which no Release takes: a caller that
+// releases once too often cannot end an object that other callers still find. The object
+// ends with its holder (Held below), which lives as long as the dictionary.
 template <class Interface, const IID& kInterfaceId>
 class ComObject : public ComInterface<Interface, kInterfaceId>
 {
 public:
-    // Relaxed: whoever adds a reference already holds one, so the object cannot die meanwhile,
-    // and nothing else is published through the count.
+    // Relaxed: the count only counts, since no Release ends the object, and nothing is
+    // published through it.
     ULONG STDMETHODCALLTYPE AddRef() override { return mRefs.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-    // Acquire-release: every holder's last use of the object happens before the delete that
-    // the last Release does.
     ULONG STDMETHODCALLTYPE Release() override
     {
-        const ULONG left = mRefs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0)
-            delete this;
-        return left;
+        const ULONG before = mRefs.fetch_sub(1, std::memory_order_relaxed);
+        if (before > 1)
+            return before - 1;
+        // A release once too often: the holder's reference is given back.
+        mRefs.fetch_add(1, std::memory_order_relaxed);
+        return 1;
     }
 
 protected:
     ComObject() = default;
-    // Objects die through Release only.
+    // Objects end through their holder only.
     virtual ~ComObject() = default;
 
 private:
-    std::atomic<ULONG> mRefs{1}; // a new object starts with its creator's reference
+    friend struct DeleteHeld;
+
+    std::atomic<ULONG> mRefs{1}; // the holder's reference
 };
+
+// Ends an object that the dictionary holds.
+struct DeleteHeld
+{
+    template <class Interface, const IID& kInterfaceId>
+    void operator()(ComObject<Interface, kInterfaceId>* object) const
+    {
+        delete object;
+    }
+};
+
+// The dictionary's own hold on an object, whatever its callers do.
+template <class T>
+using Held = std::unique_ptr<T, DeleteHeld>;

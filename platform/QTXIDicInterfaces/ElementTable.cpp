@@ -21,7 +21,7 @@ Element* ElementTable::Find(std::string_view name) const
     return mSlots[Probe(name, Hash(name))].element.get();
 }
 
-bool ElementTable::Insert(ComPtr<Element> element)
+bool ElementTable::Insert(Held<Element> element)
 {
     GrowIfFull();
     const std::string_view name = element->Name();

@@ -1,7 +1,6 @@
 // The elements of a package by name.
 #pragma once
 
-#include "ComPtr.h"
 #include "Element.h"
 
 #include <cstddef>
@@ -17,15 +16,15 @@ public:
     // The element of that name, still owned by the table; null when there is none.
     Element* Find(std::string_view name) const;
 
-    // Takes over the element's reference. False when the table already holds its name, and
-    // then the element is released. May throw std::bad_alloc, leaving the table as it was.
-    bool Insert(ComPtr<Element> element);
+    // Takes the element over. False when the table already holds its name, and then the
+    // element ends. May throw std::bad_alloc, leaving the table as it was.
+    bool Insert(Held<Element> element);
 
 private:
     struct Slot
     {
         std::size_t hash = 0;
-        ComPtr<Element> element; // owns its element's reference; null: free
+        Held<Element> element; // null: free
     };
 
     // The slot holding name, or else the free slot where it belongs.

@@ -1,8 +1,6 @@
 // A package: named elements.
 #include "Package.h"
 
-#include <utility>
-
 HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const
 {
     if (!oElement)
@@ -18,7 +16,5 @@ HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QT
 
 bool Package::AddElement(std::string_view name)
 {
-    ComPtr<Element> element;
-    element.attach(new Element(name)); // the reference a new element starts with
-    return mElements.Insert(std::move(element));
+    return mElements.Insert(Held<Element>(new Element(name)));
 }

@@ -3,7 +3,6 @@
 
 #include "CacheLine.h"
 #include "ComObject.h"
-#include "ComPtr.h"
 #include "Element.h"
 #include "ElementTable.h"
 #include "QTXIDicPackage.h"
@@ -41,4 +40,4 @@ private:
 // would leave a free fragment of the heap beside each.
 static_assert(sizeof(Package) >= kCacheLine);
 
-using PackageRef = ComPtr<Package>;
+using PackageRef = Held<Package>;

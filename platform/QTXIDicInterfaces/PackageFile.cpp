@@ -148,8 +148,7 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
 
         if (keyword == "package")
         {
-            PackageRef package;
-            package.attach(new Package(name, fileName, lineNumber)); // the reference a new package starts with
+            PackageRef package(new Package(name, fileName, lineNumber));
             current = package.get();
             const std::string_view key = package->Name();
             if (!parsed.emplace(key, std::move(package)).second)

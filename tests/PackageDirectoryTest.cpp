@@ -1,0 +1,194 @@
+// The package directory on its own: what readers see while loads publish, and the table at
+// each of its sizes. Every test has a directory of its own.
+#include "PackageDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::string Name(int load, int index)
+{
+    return "L" + std::to_string(load) + "." + std::to_string(index);
+}
+
+// The packages of one load, named Name(load, 0), Name(load, 1), ...
+PackageTable Packages(int load, int count)
+{
+    PackageTable packages;
+    for (int index = 0; index < count; ++index)
+    {
+        PackageRef package(new Package(Name(load, index), "directory.pkg", 1));
+        const std::string_view key = package->Name();
+        packages.emplace(key, std::move(package));
+    }
+    return packages;
+}
+
+bool Has(const PackageDirectory& directory, const std::string& name)
+{
+    const Package* const found = directory.Find(name);
+    return found && found->Name() == name;
+}
+
+struct GrowthCase
+{
+    const char* name;
+    std::vector<int> loads; // packages per load, in order
+};
+
+void PrintTo(const GrowthCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class PackageDirectoryGrowthTest : public testing::TestWithParam<GrowthCase>
+{
+};
+
+// A walk for a missing name ends only at a free slot, so these look-ups also hang on a table
+// left full.
+TEST_P(PackageDirectoryGrowthTest, FindsEveryPackageAndNoOtherAfterEachLoad)
+{
+    PackageDirectory directory;
+    const std::vector<int>& loads = GetParam().loads;
+    int total = 0;
+    for (int load = 0; load < static_cast<int>(loads.size()); ++load)
+    {
+        PackageTable packages = Packages(load, loads[load]);
+        directory.Publish(packages);
+        EXPECT_TRUE(packages.empty());
+        total += loads[load];
+        int missing = 0;
+        for (int earlier = 0; earlier <= load; ++earlier)
+            for (int index = 0; index < loads[earlier]; ++index)
+                missing += Has(directory, Name(earlier, index)) ? 0 : 1;
+        EXPECT_EQ(missing, 0) << "after load " << load << ", " << total << " packages in all";
+        for (const std::string& other : {Name(load, loads[load]), Name(load + 1, 0), Name(-1, 0), std::string()})
+            EXPECT_EQ(directory.Find(other), nullptr) << other << ", " << total << " packages in all";
+    }
+}
+
+// Totals of packages at, below and above each size where the table grows.
+std::vector<int> OneAtATime(int count)
+{
+    std::vector<int> loads(static_cast<std::size_t>(count), 1);
+    return loads;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, PackageDirectoryGrowthTest,
+    testing::Values(GrowthCase{"OneAtATime", OneAtATime(1100)},
+                    GrowthCase{"ToHalfEachSizeThenOneMore", {8, 1, 7, 1, 15, 1, 31, 1, 63, 1, 127, 1, 255, 1}},
+                    GrowthCase{"JustBelowHalfThenPastIt", {7, 2, 6, 2, 14, 2, 30, 2, 62, 2, 126, 2}},
+                    GrowthCase{"OneLoadPassesSeveralSizes", {1000, 1, 3000, 5000}},
+                    GrowthCase{"OneLoadPassesSeveralSizesToAPowerOfTwo", {64, 192, 768}},
+                    GrowthCase{"EmptyLoads", {0, 8, 0, 1, 0}}),
+    [](const testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
+
+// What readers check while one thread publishes loads of many packages.
+constexpr int kRounds = 8;
+constexpr int kLoads = 24;
+constexpr int kPackagesPerLoad = 2000;
+constexpr int kReaders = 3;
+
+// The first and last package that a load inserts, in the order of its table.
+struct Ends
+{
+    std::string first;
+    std::string last;
+};
+
+struct Faults
+{
+    std::atomic<int> halfLoads{0};
+    std::atomic<int> earlierMissing{0};
+};
+
+// One round: a new directory filled load after load, each load large enough for readers to
+// look while it is halfway in and for the table to grow under them.
+class Round
+{
+public:
+    void Run(Faults& faults)
+    {
+        std::vector<std::thread> readers;
+        readers.reserve(kReaders);
+        for (int reader = 0; reader < kReaders; ++reader)
+            readers.emplace_back(&Round::Read, this, std::ref(faults));
+        while (mStarted.load() < kReaders)
+            std::this_thread::yield();
+        for (int load = 0; load < kLoads; ++load)
+        {
+            PackageTable packages = Packages(load, kPackagesPerLoad);
+            mEnds[load] = {std::string(packages.begin()->first),
+                           std::string(std::next(packages.begin(), kPackagesPerLoad - 1)->first)};
+            mPublishing.store(load, std::memory_order_release);
+            mDirectory.Publish(packages);
+        }
+        mDone.store(true);
+        for (std::thread& reader : readers)
+            reader.join();
+    }
+
+    int Missing() const
+    {
+        int missing = 0;
+        for (int load = 0; load < kLoads; ++load)
+            for (int index = 0; index < kPackagesPerLoad; ++index)
+                missing += Has(mDirectory, Name(load, index)) ? 0 : 1;
+        return missing;
+    }
+
+private:
+    // Loads before the one being published have completed: their packages are all there.
+    // Of the one being published, none or all are.
+    void Read(Faults& faults)
+    {
+        mStarted.fetch_add(1);
+        for (int turn = 0; !mDone.load(); ++turn)
+        {
+            const int load = mPublishing.load(std::memory_order_acquire);
+            if (load < 0)
+                continue;
+            const Ends& now = mEnds[load];
+            if (Has(mDirectory, now.first) && !Has(mDirectory, now.last))
+                faults.halfLoads.fetch_add(1);
+            if (load == 0)
+                continue;
+            const Ends& earlier = mEnds[turn % load];
+            if (!Has(mDirectory, earlier.first) || !Has(mDirectory, earlier.last))
+                faults.earlierMissing.fetch_add(1);
+        }
+    }
+
+    PackageDirectory mDirectory;
+    std::vector<Ends> mEnds = std::vector<Ends>(kLoads);
+    std::atomic<int> mPublishing{-1};
+    std::atomic<int> mStarted{0};
+    std::atomic<bool> mDone{false};
+};
+
+TEST(PackageDirectoryReadersTest, SeeEachLoadWholeOrNotAtAllAndEveryEarlierOneAlways)
+{
+    Faults faults;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        Round current;
+        current.Run(faults);
+        EXPECT_EQ(current.Missing(), 0) << "round " << round << ": packages missing once every load is in";
+    }
+    EXPECT_EQ(faults.halfLoads.load(), 0) << "looks that found the first package of a load but not its last";
+    EXPECT_EQ(faults.earlierMissing.load(), 0) << "looks that missed a package of a completed load";
+}
+} // namespace
