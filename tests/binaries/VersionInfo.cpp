@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr const wchar_t* kStrings[] = {L"CompanyName",  L"FileDescription",  L"FileVersion", L"InternalName",
+constexpr const wchar_t* kStrings[] = {L"CompanyName",    L"FileDescription",  L"FileVersion", L"InternalName",
                                        L"LegalCopyright", L"OriginalFilename", L"ProductName", L"ProductVersion"};
 
 std::string Narrow(const wchar_t* text)
@@ -34,6 +34,15 @@ void PrintVersion(const char* name, DWORD high, DWORD low)
                 unsigned{LOWORD(low)});
 }
 
+const char* FileType(DWORD type)
+{
+    if (type == VFT_DLL)
+        return "DLL";
+    if (type == VFT_APP)
+        return "program";
+    return "other";
+}
+
 bool PrintResource(const char* fileName)
 {
     const std::wstring file = Widen(fileName);
@@ -52,7 +61,7 @@ bool PrintResource(const char* fileName)
     std::printf("file: %s\n", fileName);
     PrintVersion("fixed file version", fixed->dwFileVersionMS, fixed->dwFileVersionLS);
     PrintVersion("fixed product version", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
-    std::printf("file type: %s\n", fixed->dwFileType == VFT_DLL ? "DLL" : fixed->dwFileType == VFT_APP ? "program" : "?");
+    std::printf("file type: %s\n", FileType(fixed->dwFileType));
 
     if (!VerQueryValueW(resource.data(), L"\\VarFileInfo\\Translation", &value, &length) || length < 2 * sizeof(WORD))
         return false;
