@@ -9,7 +9,7 @@ base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
 leg_packages=(lintian devscripts clang libclang-rt-dev valgrind clang-format clang-tidy git
-  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm)
+  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang-tools)
 
 # The first script of a run notes here that it updated apt's package lists, so that the
 # scripts it starts do not update them again.
