@@ -6,6 +6,22 @@
 #include <mutex>
 #include <new>
 
+// Under AddressSanitizer a line is poisoned while no object has it, so that a use after free, a
+// second free or a write past an object is reported as the heap's would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELDIC_POISONS_LINES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELDIC_POISONS_LINES 1
+#endif
+#endif
+#ifdef ZELDIC_POISONS_LINES
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) static_cast<void>(0)
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) static_cast<void>(0)
+#endif
+
 namespace
 {
 constexpr std::size_t kLinesPerBlock = 1024;
@@ -38,6 +54,7 @@ void* LinePool::Allocate()
     if (pool.freed)
     {
         FreeLine* const line = pool.freed;
+        ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
         pool.freed = line->next;
         return line;
     }
@@ -45,14 +62,18 @@ void* LinePool::Allocate()
     {
         pool.block =
             static_cast<unsigned char*>(::operator new (kLinesPerBlock* kCacheLine, std::align_val_t{kCacheLine}));
+        ASAN_POISON_MEMORY_REGION(pool.block, kLinesPerBlock * kCacheLine);
         pool.used = 0;
     }
-    return pool.block + kCacheLine * pool.used++;
+    void* const line = pool.block + kCacheLine * pool.used++;
+    ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
+    return line;
 }
 
 void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
-    pool.freed = new (line) FreeLine{pool.freed};
+    pool.freed = new (line) FreeLine{pool.freed}; // a line freed twice is poisoned here already
+    ASAN_POISON_MEMORY_REGION(line, kCacheLine);
 }
