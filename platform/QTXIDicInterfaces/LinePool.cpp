@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <new>
+#include <vector>
 
 // Under AddressSanitizer a line is poisoned while no object has it, so that a use after free, a
 // second free or a write past an object is reported as the heap's would be.
@@ -35,8 +36,9 @@ struct Pool
 {
     std::mutex mutex;
     FreeLine* freed = nullptr;
-    unsigned char* block = nullptr;
-    std::size_t used = kLinesPerBlock; // lines of the current block given out; none yet
+    // Every block, so that one whose lines are all freed stays reachable too.
+    std::vector<unsigned char*> blocks;
+    std::size_t used = kLinesPerBlock; // lines of the last block given out; none yet
 };
 
 // Never destroyed: objects may be freed while the process exits.
@@ -60,12 +62,13 @@ void* LinePool::Allocate()
     }
     if (pool.used == kLinesPerBlock)
     {
-        pool.block =
-            static_cast<unsigned char*>(::operator new (kLinesPerBlock* kCacheLine, std::align_val_t{kCacheLine}));
-        ASAN_POISON_MEMORY_REGION(pool.block, kLinesPerBlock * kCacheLine);
+        constexpr std::size_t kBlockBytes = kLinesPerBlock * kCacheLine;
+        pool.blocks.reserve(pool.blocks.size() + 1); // the new block is then kept without a throw
+        pool.blocks.push_back(static_cast<unsigned char*>(::operator new (kBlockBytes, std::align_val_t{kCacheLine})));
+        ASAN_POISON_MEMORY_REGION(pool.blocks.back(), kBlockBytes);
         pool.used = 0;
     }
-    void* const line = pool.block + kCacheLine * pool.used++;
+    void* const line = pool.blocks.back() + kCacheLine * pool.used++;
     ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
     return line;
 }
