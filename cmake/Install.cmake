@@ -15,6 +15,7 @@ install(TARGETS ZELDicMacro QTXIDicInterfaces VELLIB EXPORT ZELDicMacroTargets
 if(WIN32)
   # Beside the MinGW import library, the one for Microsoft's linker.
   install(FILES ${ZELDIC_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES cmake/ZELDicMacroMsvcImportLibrary.cmake DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 endif()
 install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 

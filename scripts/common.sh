@@ -8,8 +8,8 @@ base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
-leg_packages=(lintian clang libclang-rt-dev valgrind clang-format clang-tidy git
-  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm)
+leg_packages=(lintian devscripts clang libclang-rt-dev valgrind clang-format clang-tidy git
+  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang-tools)
 
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()

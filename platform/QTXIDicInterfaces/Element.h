@@ -1,7 +1,9 @@
 // An element of a package: a name and nothing more.
 #pragma once
 
+#include "CacheLine.h"
 #include "ComObject.h"
+#include "LinePool.h"
 #include "QTXIDicElement.h"
 
 #include <string>
@@ -14,8 +16,15 @@ public:
 
     std::string_view Name() const { return mName; }
 
+    // Each element on a cache line of its own: threads on neighbouring elements then write
+    // their counts on lines apart, and no other thread reads the line a count is written on.
+    static void* operator new(std::size_t) { return LinePool::Allocate(); }
+    static void operator delete(void* line) { LinePool::Free(line); }
+
 private:
     ~Element() override = default;
 
     std::string mName;
 };
+
+static_assert(sizeof(Element) <= kCacheLine);

@@ -29,11 +29,12 @@ class AllocationFailureTest : public testing::TestWithParam<Failure>
 
 TEST_P(AllocationFailureTest, EachFailedAllocationFailsTheLoadCleanly)
 {
-    // Whatever lives as long as the process, the manager first, exists before counting starts.
-    // Package names of the row's own, since both rows may run in one process.
+    // Whatever lives as long as the process, the manager and the elements' first block of lines
+    // first, exists before counting starts. Package names of the row's own, since both rows may
+    // run in one process.
     const std::string first = std::string(GetParam().name) + " first";
     const std::string second = std::string(GetParam().name) + " second";
-    const TempFile warmUp("warm-up", "package " + std::string(GetParam().name) + " warm-up\n");
+    const TempFile warmUp("warm-up", "package " + std::string(GetParam().name) + " warm-up\nelement W\n");
     ASSERT_EQ(LoadFile(warmUp.Path()), S_OK);
 
     const TempFile file("file", "package " + first + "\nelement A\nelement B\npackage " + second + "\nelement C\n");

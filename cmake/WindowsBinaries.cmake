@@ -1,0 +1,56 @@
+# The shipped DLLs and programs as Windows ships binaries: a version resource from the project's
+# version, a PDB with the public symbols that a Windows debugger reads (named from the file's
+# debug directory, beside which it is installed), and the stack protector with MinGW's libssp.
+enable_language(RC)
+
+# Debian's MinGW gcc runs lld only when it is installed as i686-w64-mingw32-ld.lld, which no
+# package does: this specs file names Debian's ld.lld as the linker instead.
+find_program(ZELDIC_LLD ld.lld)
+if(NOT ZELDIC_LLD)
+  message(FATAL_ERROR "The Windows DLLs and their PDBs are linked with ld.lld (Debian's lld)")
+endif()
+set(ZELDIC_LLD_SPECS ${PROJECT_BINARY_DIR}/lld.specs)
+file(WRITE ${ZELDIC_LLD_SPECS} "*linker:\n${ZELDIC_LLD}\n")
+
+# The authors and the licence's copyright line, as LICENSE gives them.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9]+ " "" ZELDIC_AUTHORS "${ZELDIC_COPYRIGHT}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_LICENCE LIMIT_COUNT 1)
+
+# Gives target, installed into COMPONENT, its version resource with description, its PDB and
+# the stack protector.
+function(zeldic_windows_binary target component description)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(ZELDIC_FILE_TYPE VFT_APP)
+  else()
+    set(ZELDIC_FILE_TYPE VFT_DLL)
+  endif()
+  set(ZELDIC_INTERNAL_NAME ${target})
+  set(ZELDIC_FILE_NAME ${target}${CMAKE_${type}_SUFFIX})
+  set(ZELDIC_FILE_DESCRIPTION "${description}")
+  set(resource ${PROJECT_BINARY_DIR}/version/${target}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${resource} @ONLY)
+  target_sources(${target} PRIVATE ${resource})
+
+  set(pdb ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}.pdb)
+  # The debug directory names the PDB by its file name alone, as the debuggers look it up
+  # beside the module or on their symbol path: no path of the build machine.
+  target_link_options(${target} PRIVATE -specs=${ZELDIC_LLD_SPECS} LINKER:--pdb=${pdb}
+    "LINKER:--Xlink=-pdbaltpath:%_PDB%")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZELDIC_LLD_SPECS})
+  set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${pdb})
+  # Beside the DLLs and programs, where a debugger looks first.
+  install(FILES ${pdb} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+
+  # Linked with the flag, the driver links libssp, which -static links in.
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  target_link_options(${target} PRIVATE -fstack-protector-strong)
+endfunction()
+
+zeldic_windows_binary(ZELDicMacro libraries "${PROJECT_DESCRIPTION}")
+zeldic_windows_binary(QTXIDicInterfaces libraries "Stand-in of the dictionary component QTXIDicInterfaces")
+zeldic_windows_binary(VELLIB libraries "Stand-in of the base library VELLIB")
+if(ZELDICMACRO_BUILD_EXAMPLES)
+  zeldic_windows_binary(zeldic-lookup lookup "Looks up packages and elements of the PLM dictionary")
+endif()

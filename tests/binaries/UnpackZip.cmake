@@ -1,0 +1,21 @@
+# Packs the build tree into its .zip in WORK and unpacks it into WORK/unpacked, the folder the
+# .zip holds renamed, so that the tests find the files where a user finds them.
+file(REMOVE_RECURSE ${WORK})
+set(config_option)
+if(CONFIG)
+  set(config_option -C ${CONFIG})
+endif()
+execute_process(COMMAND ${CPACK} -G ZIP ${config_option} -B ${WORK} --config ${BUILD_DIR}/CPackConfig.cmake
+  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
+file(GLOB zip ${WORK}/*.zip)
+list(LENGTH zip zips)
+if(failed OR NOT zips EQUAL 1)
+  message(FATAL_ERROR "cpack made no one .zip:\n${log}")
+endif()
+file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${WORK}/extracted)
+file(GLOB top LIST_DIRECTORIES true ${WORK}/extracted/*)
+list(LENGTH top tops)
+if(NOT tops EQUAL 1 OR NOT IS_DIRECTORY ${top})
+  message(FATAL_ERROR "${zip} holds not one folder but: ${top}")
+endif()
+file(RENAME ${top} ${WORK}/unpacked)
