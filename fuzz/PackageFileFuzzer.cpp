@@ -187,12 +187,43 @@ void RequireDecorationChangesNothing(std::string_view file)
         Require(found != decorated.end() && found->second->Line() == 2 * package->Line());
     }
 }
+
+// Parsed as blocks of any size arrive, the bytes give what they give as one block: the same
+// packages on the same lines, or the same error.
+void RequireBlocksChangeNothing(std::string_view file)
+{
+    PackageTable whole;
+    PackageFileError wholeError;
+    const bool loaded = ParsePackageFile(file, kFileName, whole, wholeError);
+    for (const std::size_t blockSize : {1, 2, 3, 7})
+    {
+        PackageFileParser parser(kFileName);
+        PackageTable packages;
+        PackageFileError error;
+        bool fed = true;
+        for (std::size_t at = 0; fed && at < file.size(); at += blockSize)
+            fed = parser.Feed(file.substr(at, blockSize), error);
+        Require((fed && parser.Finish(packages, error)) == loaded);
+        if (!loaded)
+        {
+            Require(error.what == wholeError.what && error.line == wholeError.line);
+            continue;
+        }
+        Require(packages.size() == whole.size());
+        for (const auto& [name, package] : whole)
+        {
+            const auto found = packages.find(name);
+            Require(found != packages.end() && found->second->Line() == package->Line());
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     RequireDecorationChangesNothing(bytes);
+    RequireBlocksChangeNothing(bytes);
     const Dictionary dictionary = Generate(bytes);
     const std::string written = Write(dictionary);
     RequireLoads(dictionary, written);

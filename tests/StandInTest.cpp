@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -227,6 +228,24 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
         EXPECT_EQ(LoadFile(path), S_OK) << path;
         EXPECT_TRUE(HasPackage("Device-like " + name));
         std::filesystem::remove(path);
+    }
+}
+
+// A binary file named by mistake: gigabytes, its first block holding NUL bytes. Read whole it
+// would exhaust memory (at once, in a 32-bit process); it fails as soon as the block is parsed.
+TEST(StandInManagerTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)
+{
+    for (const auto& [start, line] : {std::pair{""s, 1}, std::pair{"package HugeBefore\n# end of the text\n"s, 3}})
+    {
+        SCOPED_TRACE(line);
+        const TempFile file("huge" + std::to_string(line), start);
+        // Sparse: the rest of the file reads as NUL bytes and takes no room on the disk.
+        std::filesystem::resize_file(file.Path(), std::uintmax_t{6} << 30);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(file.Path()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  file.Path() + ":" + std::to_string(line) + ": NUL byte in the line\n");
+        EXPECT_FALSE(HasPackage("HugeBefore"));
     }
 }
 

@@ -54,10 +54,10 @@ HRESULT Manager::Load(const std::string& fileName)
     if (IsLoaded(fileKey))
         return S_OK;
 
-    std::string content;
+    PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!ReadPackageFile(fileName, content, error) || !ParsePackageFile(content, fileName, packages, error))
+    if (!ReadPackageFile(fileName, parser, error) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;

@@ -114,55 +114,92 @@ bool Fail(PackageFileError& error, std::size_t line, std::string what)
 }
 } // namespace
 
+bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
+{
+    if (!mPartial.empty())
+    {
+        const std::size_t end = block.find('\n');
+        if (end == std::string_view::npos)
+            return Keep(block, error);
+        mPartial.append(block.substr(0, end));
+        block.remove_prefix(end + 1);
+        if (!ParseLine(mPartial, error))
+            return false;
+        mPartial.clear();
+    }
+    for (;;)
+    {
+        const std::size_t end = block.find('\n');
+        if (end == std::string_view::npos)
+            return Keep(block, error);
+        if (!ParseLine(block.substr(0, end), error))
+            return false;
+        block.remove_prefix(end + 1);
+    }
+}
+
+// A NUL byte fails the line at once, before its end is found: a binary file may have none
+// for gigabytes.
+bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
+{
+    const std::size_t from = mPartial.size();
+    mPartial.append(lineStart);
+    if (mPartial.find('\0', from) != std::string::npos)
+        return Fail(error, mLineNumber + 1, "NUL byte in the line");
+    return true;
+}
+
+bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
+{
+    packages.clear();
+    if (!mPartial.empty() && !ParseLine(mPartial, error))
+        return false;
+    packages = std::move(mParsed);
+    return true;
+}
+
+bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
+{
+    if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        line.remove_prefix(kByteOrderMark.size());
+    if (line.find('\0') != std::string_view::npos)
+        return Fail(error, mLineNumber, "NUL byte in the line");
+    line = SkipBlanks(TrimTrailing(line));
+    if (line.empty() || line.front() == '#')
+        return true;
+
+    const std::size_t keywordEnd = line.find_first_of(kBlanks);
+    const std::string_view keyword = line.substr(0, keywordEnd);
+    const std::string_view name =
+        keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
+    if (keyword != "package" && keyword != "element")
+        return Fail(error, mLineNumber, "unknown keyword " + Quoted(keyword));
+    if (name.empty())
+        return Fail(error, mLineNumber, std::string(keyword) + " without a name");
+
+    if (keyword == "package")
+    {
+        PackageRef package;
+        package.attach(new Package(name, mFileName, mLineNumber)); // the reference a new package starts with
+        mCurrent = package.get();
+        const std::string_view key = package->Name();
+        if (!mParsed.emplace(key, std::move(package)).second)
+            return Fail(error, mLineNumber, "package " + Quoted(name) + " is defined twice in this file");
+    }
+    else if (!mCurrent)
+        return Fail(error, mLineNumber, "element " + Quoted(name) + " comes before any package");
+    else if (!mCurrent->AddElement(name))
+        return Fail(error, mLineNumber,
+                    "element " + Quoted(name) + " is defined twice in package " + Quoted(mCurrent->Name()));
+    return true;
+}
+
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error)
 {
     packages.clear();
-    PackageTable parsed;
-    Package* current = nullptr;
-    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        content.remove_prefix(kByteOrderMark.size());
-
-    std::size_t lineNumber = 0;
-    while (!content.empty())
-    {
-        ++lineNumber;
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-
-        if (line.find('\0') != std::string_view::npos)
-            return Fail(error, lineNumber, "NUL byte in the line");
-        line = SkipBlanks(TrimTrailing(line));
-        if (line.empty() || line.front() == '#')
-            continue;
-
-        const std::size_t keywordEnd = line.find_first_of(kBlanks);
-        const std::string_view keyword = line.substr(0, keywordEnd);
-        const std::string_view name =
-            keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
-        if (keyword != "package" && keyword != "element")
-            return Fail(error, lineNumber, "unknown keyword " + Quoted(keyword));
-        if (name.empty())
-            return Fail(error, lineNumber, std::string(keyword) + " without a name");
-
-        if (keyword == "package")
-        {
-            PackageRef package;
-            package.attach(new Package(name, fileName, lineNumber)); // the reference a new package starts with
-            current = package.get();
-            const std::string_view key = package->Name();
-            if (!parsed.emplace(key, std::move(package)).second)
-                return Fail(error, lineNumber, "package " + Quoted(name) + " is defined twice in this file");
-        }
-        else if (!current)
-            return Fail(error, lineNumber, "element " + Quoted(name) + " comes before any package");
-        else if (!current->AddElement(name))
-            return Fail(error, lineNumber,
-                        "element " + Quoted(name) + " is defined twice in package " + Quoted(current->Name()));
-    }
-    packages = std::move(parsed);
-    return true;
+    PackageFileParser parser(fileName);
+    return parser.Feed(content, error) && parser.Finish(packages, error);
 }
 
 std::string Quoted(std::string_view name)

@@ -19,12 +19,37 @@ struct PackageFileError
     std::string what;
 };
 
-// Reads the whole file; false with error set when it cannot be opened or read, or when it is
-// not a regular file (a device or a FIFO may block or never end). Never waits for a writer.
-bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error);
+// Parses a package file as its bytes arrive, in blocks of any size. A fault is found in the
+// block that holds it, so that a file that is no package file need not be read on.
+class PackageFileParser
+{
+public:
+    explicit PackageFileParser(std::string_view fileName) : mFileName(fileName) {}
 
-// Parses content into packages, replacing what they held; false with error set at the first
-// broken rule, and then packages holds nothing. May throw std::bad_alloc.
+    // False with error set at the first broken rule; nothing more may be fed then. May throw
+    // std::bad_alloc.
+    bool Feed(std::string_view block, PackageFileError& error);
+    // After the last block: the packages of the whole file, replacing what packages held;
+    // false with error set when the last line breaks a rule, and then packages holds nothing.
+    bool Finish(PackageTable& packages, PackageFileError& error);
+
+private:
+    bool Keep(std::string_view lineStart, PackageFileError& error);
+    bool ParseLine(std::string_view line, PackageFileError& error);
+
+    std::string mFileName;
+    std::string mPartial;        // the start of a line that goes on in a later block
+    std::size_t mLineNumber = 0; // of the last line parsed
+    PackageTable mParsed;
+    Package* mCurrent = nullptr;
+};
+
+// Reads the file block by block into parser, and stops at the first fault; false with error set
+// when it cannot be opened or read, when it is not a regular file (a device or a FIFO may block
+// or never end), or at the parser's first fault. Never waits for a writer.
+bool ReadPackageFile(const std::string& fileName, PackageFileParser& parser, PackageFileError& error);
+
+// Parses content, a whole file, as one block.
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error);
 

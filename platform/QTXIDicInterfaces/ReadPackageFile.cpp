@@ -1,7 +1,8 @@
-// Package files: reading one whole, which only a regular file allows.
+// Package files: reading one, which only a regular file allows, block by block into its parser.
 #include "PackageFile.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #ifdef _WIN32
@@ -73,17 +74,14 @@ public:
         return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
     }
 
-    bool AppendAll(std::string& content) const
+    // The next bytes into buffer; got is 0 at the end of the file.
+    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
     {
-        char block[kBlockBytes];
-        DWORD got = 0;
-        while (ReadFile(mHandle, block, sizeof block, &got, nullptr))
-        {
-            if (got == 0)
-                return true;
-            content.append(block, got);
-        }
-        return false;
+        DWORD read = 0;
+        if (!ReadFile(mHandle, buffer, static_cast<DWORD>(size), &read, nullptr))
+            return false;
+        got = read;
+        return true;
     }
 
 private:
@@ -117,17 +115,18 @@ public:
         return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
     }
 
-    bool AppendAll(std::string& content) const
+    // The next bytes into buffer; got is 0 at the end of the file.
+    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
     {
-        char block[kBlockBytes];
         for (;;)
         {
-            const ssize_t got = ::read(mFd, block, sizeof block);
-            if (got == 0)
+            const ssize_t read = ::read(mFd, buffer, size);
+            if (read >= 0)
+            {
+                got = static_cast<std::size_t>(read);
                 return true;
-            if (got > 0)
-                content.append(block, static_cast<std::size_t>(got));
-            else if (errno != EINTR)
+            }
+            if (errno != EINTR)
                 return false;
         }
     }
@@ -145,9 +144,8 @@ bool Fail(PackageFileError& error, std::string what)
 }
 } // namespace
 
-bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error)
+bool ReadPackageFile(const std::string& fileName, PackageFileParser& parser, PackageFileError& error)
 {
-    content.clear();
 #ifdef _WIN32
     if (NamesADevice(fileName))
         return Fail(error, "is not a regular file");
@@ -164,7 +162,15 @@ bool ReadPackageFile(const std::string& fileName, std::string& content, PackageF
     case FileKind::Regular:
         break;
     }
-    if (!file.AppendAll(content))
-        return Fail(error, "cannot read the file");
-    return true;
+    char block[kBlockBytes];
+    for (;;)
+    {
+        std::size_t got = 0;
+        if (!file.ReadSome(block, sizeof block, got))
+            return Fail(error, "cannot read the file");
+        if (got == 0)
+            return true;
+        if (!parser.Feed(std::string_view(block, got), error))
+            return false;
+    }
 }
