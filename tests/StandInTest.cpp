@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -105,12 +106,48 @@ TEST(StandInManagerTest, MissGivesNullAndNegativeResult)
     EXPECT_EQ(manager->FindPackage(WYMString("Nowhere"), nullptr), E_POINTER);
 }
 
-TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
+// Spellings of the file at path, other than path, that name the file itself.
+std::vector<std::pair<std::string, std::string>> OtherSpellings(const std::string& path)
 {
-    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
-    EXPECT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
-    EXPECT_EQ(LoadFile(kData + "../data/./mechanical.pkg"), S_OK) << "the same file under another spelling";
-    EXPECT_TRUE(HasPackage("Mechanical"));
+    const std::filesystem::path file(path);
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"through its parent",
+         (file.parent_path() / ".." / file.parent_path().filename() / "." / file.filename()).string()},
+        {"hard link", path + ".link"}};
+    std::filesystem::create_hard_link(path, spellings.back().second);
+#ifdef _WIN32
+    std::string upper = path;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    spellings.emplace_back("upper case", upper);
+    spellings.emplace_back("device namespace", "\\\\.\\" + std::filesystem::absolute(file).make_preferred().string());
+    char shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
+    if (length != 0 && length < sizeof shortName && path != shortName)
+        spellings.emplace_back("short name", shortName);
+    else
+        ADD_FAILURE() << "no short name for " << path;
+#endif
+    return spellings;
+}
+
+TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
+{
+    const TempFile file("file", "package Spelled\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    const std::vector<std::pair<std::string, std::string>> spellings = OtherSpellings(file.Path());
+    // Broken in place, the same file still: a load that read it again would fail.
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << "broken\n";
+    for (const auto& [label, spelling] : spellings)
+    {
+        SCOPED_TRACE(testing::Message() << label << ": " << spelling);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_TRUE(HasPackage("Spelled"));
+    std::filesystem::remove(file.Path() + ".link");
 }
 
 TEST(StandInManagerTest, PackageAndElementOutliveTheirFinders)

@@ -44,11 +44,6 @@ private:
     Package* mCurrent = nullptr;
 };
 
-// Reads the file block by block into parser, and stops at the first fault; false with error set
-// when it cannot be opened or read, when it is not a regular file (a device or a FIFO may block
-// or never end), or at the parser's first fault. Never waits for a writer.
-bool ReadPackageFile(const std::string& fileName, PackageFileParser& parser, PackageFileError& error);
-
 // Parses content, a whole file, as one block.
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error);

@@ -1,5 +1,5 @@
-// Package files: reading one, which only a regular file allows, block by block into its parser.
-#include "PackageFile.h"
+// Package files as the system holds them.
+#include "PackageFileReader.h"
 
 #include <string>
 #include <string_view>
@@ -26,6 +26,13 @@ enum class FileKind
 // In large blocks: a character at a time costs more than parsing the file.
 constexpr std::size_t kBlockBytes = 1 << 16;
 
+bool Fail(PackageFileError& error, std::string what)
+{
+    error.line = 0;
+    error.what = std::move(what);
+    return false;
+}
+
 #ifdef _WIN32
 // Whether the system takes the name for a device, which it does in any directory and with any
 // extension: "NUL", "com1.pkg". Opening one may wait for a console or stir a port, so such a
@@ -44,15 +51,18 @@ bool NamesADevice(const std::string& fileName)
     const std::string port = base.substr(0, 3);
     return base.size() == 4 && (port == "COM" || port == "LPT") && base[3] >= '1' && base[3] <= '9';
 }
+#endif
+} // namespace
 
-// The opened file, so that what is checked is what is read, whatever its name.
-class OpenedFile
+#ifdef _WIN32
+class PackageFileReader::OpenedFile
 {
 public:
-    // Directories open too, so that they can be named as such.
+    // Directories open too, so that they can be named as such. A loaded file stays open, and
+    // may still be renamed or deleted meanwhile.
     explicit OpenedFile(const std::string& name)
-        : mHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+        : mHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
     {
     }
     ~OpenedFile()
@@ -66,11 +76,13 @@ public:
 
     bool IsOpen() const { return mHandle != INVALID_HANDLE_VALUE; }
 
-    FileKind Kind() const
+    FileKind Kind(FileIdentity& identity) const
     {
         BY_HANDLE_FILE_INFORMATION info;
         if (GetFileType(mHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle, &info))
             return FileKind::Other;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
         return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
     }
 
@@ -88,11 +100,10 @@ private:
     HANDLE mHandle;
 };
 #else
-// The opened file, so that what is checked is what is read, whatever its name. Opening does
-// not wait for a writer of a FIFO.
-class OpenedFile
+class PackageFileReader::OpenedFile
 {
 public:
+    // Opening does not wait for a writer of a FIFO.
     explicit OpenedFile(const std::string& name) : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
     ~OpenedFile()
     {
@@ -105,11 +116,13 @@ public:
 
     bool IsOpen() const { return mFd >= 0; }
 
-    FileKind Kind() const
+    FileKind Kind(FileIdentity& identity) const
     {
         struct stat info = {};
         if (::fstat(mFd, &info) != 0)
             return FileKind::Other;
+        identity.volume = static_cast<std::uint64_t>(info.st_dev);
+        identity.index = static_cast<std::uint64_t>(info.st_ino);
         if (S_ISDIR(info.st_mode))
             return FileKind::Directory;
         return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
@@ -136,24 +149,24 @@ private:
 };
 #endif
 
-bool Fail(PackageFileError& error, std::string what)
-{
-    error.line = 0;
-    error.what = std::move(what);
-    return false;
-}
-} // namespace
-
-bool ReadPackageFile(const std::string& fileName, PackageFileParser& parser, PackageFileError& error)
+PackageFileReader::PackageFileReader(const std::string& fileName)
 {
 #ifdef _WIN32
     if (NamesADevice(fileName))
-        return Fail(error, "is not a regular file");
+        return;
 #endif
-    const OpenedFile file(fileName);
-    if (!file.IsOpen())
+    mFile = std::make_unique<OpenedFile>(fileName);
+}
+
+PackageFileReader::~PackageFileReader() = default;
+
+bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error) const
+{
+    if (!mFile)
+        return Fail(error, "is not a regular file");
+    if (!mFile->IsOpen())
         return Fail(error, "cannot open the file");
-    switch (file.Kind())
+    switch (mFile->Kind(identity))
     {
     case FileKind::Directory:
         return Fail(error, "is a directory, not a package file");
@@ -162,11 +175,16 @@ bool ReadPackageFile(const std::string& fileName, PackageFileParser& parser, Pac
     case FileKind::Regular:
         break;
     }
+    return true;
+}
+
+bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error) const
+{
     char block[kBlockBytes];
     for (;;)
     {
         std::size_t got = 0;
-        if (!file.ReadSome(block, sizeof block, got))
+        if (!mFile->ReadSome(block, sizeof block, got))
             return Fail(error, "cannot read the file");
         if (got == 0)
             return true;
