@@ -49,11 +49,46 @@ HRESULT Manager::Load(const std::string& fileName)
         WriteDiagnostic(fileName, error);
         return E_FAIL;
     }
-    if (IsLoaded(identity))
-        return S_OK;
 
+    const auto load = std::make_shared<LoadInProgress>();
+    {
+        std::unique_lock<std::mutex> lock(mLoading);
+        if (mLoadedFiles.count(identity) != 0)
+            return S_OK;
+        // One caller reads a file at a time, and the others take its result: each would
+        // otherwise hold a whole parsed copy of the file at once.
+        const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
+        if (!first)
+        {
+            const std::shared_ptr<LoadInProgress> other = inProgress->second;
+            mLoadEnded.wait(lock, [&] { return other->ended; });
+            return other->result;
+        }
+    }
+    try
+    {
+        const HRESULT result = ReadAndPublish(identity, file, fileName);
+        EndLoad(identity, *load, result);
+        return result;
+    }
+    catch (const std::bad_alloc&)
+    {
+        EndLoad(identity, *load, E_OUTOFMEMORY);
+        throw;
+    }
+    catch (...)
+    {
+        EndLoad(identity, *load, E_FAIL);
+        throw;
+    }
+}
+
+HRESULT Manager::ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                                const std::string& fileName)
+{
     PackageFileParser parser(fileName);
     PackageTable packages;
+    PackageFileError error;
     if (!file->Read(parser, error) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
@@ -69,19 +104,22 @@ HRESULT Manager::Load(const std::string& fileName)
     return published;
 }
 
-bool Manager::IsLoaded(const FileIdentity& file)
+// A failed load leaves nothing behind: the next caller of the file reads it afresh.
+void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result)
 {
-    const std::lock_guard<std::mutex> lock(mLoading);
-    return mLoadedFiles.count(file) != 0;
+    {
+        const std::lock_guard<std::mutex> lock(mLoading);
+        load.ended = true;
+        load.result = result;
+        mLoadsInProgress.erase(identity);
+    }
+    mLoadEnded.notify_all();
 }
 
 HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
                          PackageTable& packages, Conflict& conflict)
 {
     const std::lock_guard<std::mutex> lock(mLoading);
-    // Another caller may have loaded the same file since the check above.
-    if (mLoadedFiles.count(identity) != 0)
-        return S_OK;
     for (const auto& [name, package] : packages)
         if (!conflict.parsed || package->Line() < conflict.parsed->Line())
             if (const Package* const defined = mPackages.Find(name))
