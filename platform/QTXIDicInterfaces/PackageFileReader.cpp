@@ -1,6 +1,7 @@
 // Package files as the system holds them.
 #include "PackageFileReader.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,19 @@ enum class FileKind
 
 // In large blocks: a character at a time costs more than parsing the file.
 constexpr std::size_t kBlockBytes = 1 << 16;
+
+// What changes when the file is written to.
+struct FileState
+{
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;
+    std::uint64_t changed = 0; // where the system keeps it apart from the time of modification
+
+    bool operator==(const FileState& other) const
+    {
+        return size == other.size && modified == other.modified && changed == other.changed;
+    }
+};
 
 bool Fail(PackageFileError& error, std::string what)
 {
@@ -86,6 +100,16 @@ public:
         return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
     }
 
+    bool State(FileState& state) const
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(mHandle, &info))
+            return false;
+        state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+        state.modified = std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime;
+        return true;
+    }
+
     // The next bytes into buffer; got is 0 at the end of the file.
     bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
     {
@@ -126,6 +150,20 @@ public:
         if (S_ISDIR(info.st_mode))
             return FileKind::Directory;
         return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+    }
+
+    bool State(FileState& state) const
+    {
+        struct stat info = {};
+        if (::fstat(mFd, &info) != 0)
+            return false;
+        const auto nanoseconds = [](const timespec& time) {
+            return static_cast<std::uint64_t>(time.tv_sec) * 1000000000 + static_cast<std::uint64_t>(time.tv_nsec);
+        };
+        state.size = static_cast<std::uint64_t>(info.st_size);
+        state.modified = nanoseconds(info.st_mtim);
+        state.changed = nanoseconds(info.st_ctim);
+        return true;
     }
 
     // The next bytes into buffer; got is 0 at the end of the file.
@@ -180,6 +218,15 @@ bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error
 
 bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error) const
 {
+    FileState before;
+    if (!mFile->State(before))
+        return Fail(error, "cannot read the file");
+    // A file written to meanwhile may have been read in part, or in parts of two versions;
+    // that is also what a fault found in it most likely means.
+    const auto changed = [&] {
+        FileState after;
+        return !mFile->State(after) || !(after == before);
+    };
     char block[kBlockBytes];
     for (;;)
     {
@@ -187,8 +234,8 @@ bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error)
         if (!mFile->ReadSome(block, sizeof block, got))
             return Fail(error, "cannot read the file");
         if (got == 0)
-            return true;
+            return !changed() || Fail(error, "changed while it was read");
         if (!parser.Feed(std::string_view(block, got), error))
-            return false;
+            return changed() ? Fail(error, "changed while it was read") : false;
     }
 }
