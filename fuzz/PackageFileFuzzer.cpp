@@ -34,12 +34,12 @@ struct GeneratedPackage
 };
 using Dictionary = std::vector<GeneratedPackage>;
 
-// A name as the format can hold it: no line end, no NUL, and no blank at either end.
+// A name as the format can hold it: no line end, no NUL, no CR, and no blank at either end.
 std::string Storable(std::string_view bytes)
 {
     std::string name;
     for (const char c : bytes)
-        if (c != '\0' && c != '\n')
+        if (c != '\0' && c != '\n' && c != '\r')
             name += c;
     const std::size_t end = name.find_last_not_of(" \t\r");
     if (end == std::string::npos)

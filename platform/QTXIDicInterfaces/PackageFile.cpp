@@ -165,6 +165,9 @@ bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error
     if (line.find('\0') != std::string_view::npos)
         return Fail(error, mLineNumber, "NUL byte in the line");
     line = SkipBlanks(TrimTrailing(line));
+    // A file whose lines end in CR alone would be one line, and load as nonsense.
+    if (line.find('\r') != std::string_view::npos)
+        return Fail(error, mLineNumber, "CR inside the line (lines end in LF or CR LF)");
     if (line.empty() || line.front() == '#')
         return true;
 
