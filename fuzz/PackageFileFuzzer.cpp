@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -116,7 +117,7 @@ std::string Decorate(std::string_view file)
 bool Parse(std::string_view file, PackageTable& packages, PackageFileError& error)
 {
     PackageRef stale;
-    stale.attach(new Package("stale\n", kFileName, 1));
+    stale.attach(new Package("stale\n", std::make_shared<const std::string>(kFileName), 1));
     const std::string_view key = stale->Name();
     packages.emplace(key, std::move(stale));
     const bool parsed = ParsePackageFile(file, kFileName, packages, error);

@@ -9,13 +9,19 @@
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
-    Package(std::string_view name, std::string_view file, std::size_t line) : mName(name), mFile(file), mLine(line) {}
+    // The file's name is shared by all packages of the file.
+    Package(std::string_view name, std::shared_ptr<const std::string> file, std::size_t line)
+        : mName(name), mFile(std::move(file)), mLine(line)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override;
 
@@ -24,14 +30,14 @@ public:
 
     std::string_view Name() const { return mName; }
     // Where the package was defined, for diagnostics.
-    const std::string& File() const { return mFile; }
+    const std::string& File() const { return *mFile; }
     std::size_t Line() const { return mLine; }
 
 private:
     ~Package() override = default;
 
     std::string mName;
-    std::string mFile;
+    std::shared_ptr<const std::string> mFile;
     std::size_t mLine;
     ElementTable mElements;
 };

@@ -4,6 +4,7 @@
 #include "Package.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +25,7 @@ struct PackageFileError
 class PackageFileParser
 {
 public:
-    explicit PackageFileParser(std::string_view fileName) : mFileName(fileName) {}
+    explicit PackageFileParser(std::string_view fileName) : mFileName(std::make_shared<const std::string>(fileName)) {}
 
     // False with error set at the first broken rule; nothing more may be fed then. May throw
     // std::bad_alloc.
@@ -37,9 +38,9 @@ private:
     bool Keep(std::string_view lineStart, PackageFileError& error);
     bool ParseLine(std::string_view line, PackageFileError& error);
 
-    std::string mFileName;
-    std::string mPartial;        // the start of a line that goes on in a later block
-    std::size_t mLineNumber = 0; // of the last line parsed
+    std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
+    std::string mPartial;                         // the start of a line that goes on in a later block
+    std::size_t mLineNumber = 0;                  // of the last line parsed
     PackageTable mParsed;
     Package* mCurrent = nullptr;
 };
