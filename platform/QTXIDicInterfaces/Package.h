@@ -9,16 +9,20 @@
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+// Read as a stream, a file may hold more lines than a 32-bit count reaches.
+using LineNumber = std::uint64_t;
+
 class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
     // The file's name is shared by all packages of the file.
-    Package(std::string_view name, std::shared_ptr<const std::string> file, std::size_t line)
+    Package(std::string_view name, std::shared_ptr<const std::string> file, LineNumber line)
         : mName(name), mFile(std::move(file)), mLine(line)
     {
     }
@@ -31,14 +35,14 @@ public:
     std::string_view Name() const { return mName; }
     // Where the package was defined, for diagnostics.
     const std::string& File() const { return *mFile; }
-    std::size_t Line() const { return mLine; }
+    LineNumber Line() const { return mLine; }
 
 private:
     ~Package() override = default;
 
     std::string mName;
     std::shared_ptr<const std::string> mFile;
-    std::size_t mLine;
+    LineNumber mLine;
     ElementTable mElements;
 };
 

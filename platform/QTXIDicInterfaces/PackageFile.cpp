@@ -86,7 +86,7 @@ private:
 };
 
 // The diagnostic line when there is no memory to build it in one piece.
-void WriteInPieces(std::string_view fileName, std::size_t line, std::string_view what)
+void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view what)
 {
     UnallocatedWriter out;
     for (const char c : fileName)
@@ -106,7 +106,7 @@ void WriteInPieces(std::string_view fileName, std::size_t line, std::string_view
     out.Put("\n");
 }
 
-bool Fail(PackageFileError& error, std::size_t line, std::string what)
+bool Fail(PackageFileError& error, LineNumber line, std::string what)
 {
     error.line = line;
     error.what = std::move(what);
@@ -220,7 +220,7 @@ void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) n
     WriteDiagnostic(fileName, error.line, error.what);
 }
 
-void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept
 {
     try
     {

@@ -16,7 +16,7 @@ using PackageTable = std::unordered_map<std::string_view, PackageRef>;
 
 struct PackageFileError
 {
-    std::size_t line = 0; // 0 when the fault is not on a line
+    LineNumber line = 0; // 0 when the fault is not on a line
     std::string what;
 };
 
@@ -40,7 +40,7 @@ private:
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
     std::string mPartial;                         // the start of a line that goes on in a later block
-    std::size_t mLineNumber = 0;                  // of the last line parsed
+    LineNumber mLineNumber = 0;                   // of the last line parsed
     PackageTable mParsed;
     Package* mCurrent = nullptr;
 };
@@ -58,4 +58,4 @@ std::string ShownFileName(std::string_view fileName);
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
 // Never throws, not even when memory has run out.
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
-void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept;
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept;
