@@ -407,6 +407,13 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"EmptyFile", "", {}}),
     [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
 
+// The system's words for a missing file.
+#ifdef _WIN32
+const std::string kNoSuchFile = "File not found";
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 enum class Source
 {
     Content,
@@ -537,7 +544,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
         BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",
                    ":2: unknown keyword \"" + std::string(64, 'k') + "...\""},
-        BrokenCase{"MissingFile", "", ": cannot open the file", Source::MissingFile},
+        BrokenCase{"MissingFile", "", ": cannot open the file: " + kNoSuchFile, Source::MissingFile},
+        BrokenCase{"Utf16WithByteOrderMark", "\xFF\xFEp\0a\0c\0k\0a\0g\0e\0 \0B\0\n\0"s,
+                   ":1: NUL byte in the line (the file looks like UTF-16)"},
+        BrokenCase{"Utf16BigEndianWithoutByteOrderMark", "\0p\0a\0c\0k\0a\0g\0e\0 \0B\0\n"s,
+                   ":1: NUL byte in the line (the file looks like UTF-16)"},
+        BrokenCase{"BinaryStart", "\0\0\0\x01\x02"s, ":1: NUL byte in the line"},
         BrokenCase{"Directory", "", ": is a directory, not a package file", Source::Directory}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 } // namespace

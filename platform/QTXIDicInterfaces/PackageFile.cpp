@@ -11,6 +11,9 @@ constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kTrailing = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kShownNameBytes = 64;
+// Room for any path a user types, but not for a name made by mistake of a whole file's text.
+constexpr std::size_t kShownFileNameBytes = 512;
+constexpr std::string_view kCut = "...";
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -50,7 +53,7 @@ std::string Printable(std::string_view text, std::size_t limit, std::string_view
         shown += ShowByte(c, alsoEscaped, byte);
     }
     if (text.size() > limit)
-        shown += "...";
+        shown += kCut;
     return shown;
 }
 
@@ -89,11 +92,13 @@ private:
 void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view what)
 {
     UnallocatedWriter out;
-    for (const char c : fileName)
+    for (const char c : fileName.substr(0, kShownFileNameBytes))
     {
         char byte[4];
         out.Put(ShowByte(c, "", byte));
     }
+    if (fileName.size() > kShownFileNameBytes)
+        out.Put(kCut);
     if (line != 0)
     {
         char digits[24];
@@ -104,6 +109,23 @@ void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view 
     out.Put(": ");
     out.Put(what);
     out.Put("\n");
+}
+
+// Whether the first bytes of a file are those of UTF-16: a byte order mark, or a character of
+// the ASCII range, which is one NUL byte and one other.
+bool LooksLikeUtf16(std::string_view head)
+{
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF")
+        return true;
+    return head.size() >= 2 && (head[0] == '\0') != (head[1] == '\0');
+}
+
+std::string NulByteIn(LineNumber lineNumber, std::string_view line)
+{
+    std::string what = "NUL byte in the line";
+    if (lineNumber == 1 && LooksLikeUtf16(line))
+        what += " (the file looks like UTF-16)";
+    return what;
 }
 
 bool Fail(PackageFileError& error, LineNumber line, std::string what)
@@ -142,10 +164,15 @@ bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 // for gigabytes.
 bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
 {
-    const std::size_t from = mPartial.size();
+    // What a NUL byte means depends on the file's first two bytes, so the first line waits
+    // for them.
+    const bool undecided = mLineNumber == 0 && mPartial.size() < 2;
+    const std::size_t from = undecided ? 0 : mPartial.size();
     mPartial.append(lineStart);
+    if (mLineNumber == 0 && mPartial.size() < 2)
+        return true;
     if (mPartial.find('\0', from) != std::string::npos)
-        return Fail(error, mLineNumber + 1, "NUL byte in the line");
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, mPartial));
     return true;
 }
 
@@ -160,10 +187,10 @@ bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
 
 bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
 {
+    if (line.find('\0') != std::string_view::npos)
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
     if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         line.remove_prefix(kByteOrderMark.size());
-    if (line.find('\0') != std::string_view::npos)
-        return Fail(error, mLineNumber, "NUL byte in the line");
     line = SkipBlanks(TrimTrailing(line));
     // A file whose lines end in CR alone would be one line, and load as nonsense.
     if (line.find('\r') != std::string_view::npos)
@@ -212,7 +239,7 @@ std::string Quoted(std::string_view name)
 
 std::string ShownFileName(std::string_view fileName)
 {
-    return Printable(fileName, std::string_view::npos, "");
+    return Printable(fileName, kShownFileNameBytes, "");
 }
 
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept

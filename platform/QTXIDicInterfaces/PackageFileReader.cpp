@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -76,7 +77,8 @@ public:
     // may still be renamed or deleted meanwhile.
     explicit OpenedFile(const std::string& name)
         : mHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
+          mOpenError(IsOpen() ? ERROR_SUCCESS : GetLastError())
     {
     }
     ~OpenedFile()
@@ -120,15 +122,34 @@ public:
         return true;
     }
 
+    // Why the file did not open, or the last read failed, in the system's words.
+    std::string OpenError() const { return Reason(mOpenError); }
+    static std::string ReadError() { return Reason(GetLastError()); }
+
 private:
+    static std::string Reason(DWORD code)
+    {
+        char text[512];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
+        // Without the end of line and the full stop that close a system message.
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+            --length;
+        return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+    }
+
     HANDLE mHandle;
+    DWORD mOpenError;
 };
 #else
 class PackageFileReader::OpenedFile
 {
 public:
     // Opening does not wait for a writer of a FIFO.
-    explicit OpenedFile(const std::string& name) : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    explicit OpenedFile(const std::string& name)
+        : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), mOpenError(IsOpen() ? 0 : errno)
+    {
+    }
     ~OpenedFile()
     {
         if (IsOpen())
@@ -182,8 +203,13 @@ public:
         }
     }
 
+    // Why the file did not open, or the last read failed, in the system's words.
+    std::string OpenError() const { return std::generic_category().message(mOpenError); }
+    static std::string ReadError() { return std::generic_category().message(errno); }
+
 private:
     int mFd;
+    int mOpenError;
 };
 #endif
 
@@ -203,7 +229,7 @@ bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error
     if (!mFile)
         return Fail(error, "is not a regular file");
     if (!mFile->IsOpen())
-        return Fail(error, "cannot open the file");
+        return Fail(error, "cannot open the file: " + mFile->OpenError());
     switch (mFile->Kind(identity))
     {
     case FileKind::Directory:
@@ -220,7 +246,7 @@ bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error)
 {
     FileState before;
     if (!mFile->State(before))
-        return Fail(error, "cannot read the file");
+        return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
     // A file written to meanwhile may have been read in part, or in parts of two versions;
     // that is also what a fault found in it most likely means.
     const auto changed = [&] {
@@ -232,7 +258,7 @@ bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error)
     {
         std::size_t got = 0;
         if (!mFile->ReadSome(block, sizeof block, got))
-            return Fail(error, "cannot read the file");
+            return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
         if (got == 0)
             return !changed() || Fail(error, "changed while it was read");
         if (!parser.Feed(std::string_view(block, got), error))
