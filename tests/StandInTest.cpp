@@ -268,6 +268,33 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     }
 }
 
+// Paths longer than the 260 characters that Windows allows a path without the \\?\ prefix.
+TEST(StandInManagerTest, LongPathsLoad)
+{
+    std::string directory = TempFile::Directory() + "long";
+    while (directory.size() < 300)
+        directory += "/" + std::string(40, 'd');
+#ifdef _WIN32
+    // What the test itself writes goes through the prefix as well.
+    const std::string writable = "\\\\?\\" + std::filesystem::absolute(directory).make_preferred().string() + "\\";
+    const std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"},
+                                                                        {writable + "prefixed.pkg", "prefixed.pkg"}};
+#else
+    const std::string writable = directory + "/";
+    const std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"}};
+#endif
+    std::filesystem::create_directories(writable);
+    for (const auto& [spelling, file] : spellings)
+    {
+        SCOPED_TRACE(spelling);
+        std::ofstream(std::filesystem::path(writable + file), std::ios::binary) << "package Long path " << file << "\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(HasPackage("Long path " + file));
+    }
+}
+
 // A binary file named by mistake: gigabytes, its first block holding NUL bytes. Read whole it
 // would exhaust memory (at once, in a 32-bit process); it fails as soon as the block is parsed.
 TEST(StandInManagerTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)

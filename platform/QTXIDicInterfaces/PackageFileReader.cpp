@@ -76,10 +76,23 @@ public:
     // Directories open too, so that they can be named as such. A loaded file stays open, and
     // may still be renamed or deleted meanwhile.
     explicit OpenedFile(const std::string& name)
-        : mHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)),
-          mOpenError(IsOpen() ? ERROR_SUCCESS : GetLastError())
     {
+        std::wstring wide;
+        if (!Widen(name, wide))
+        {
+            mOpenError = GetLastError();
+            return;
+        }
+        const std::wstring path = WithoutLengthLimit(wide);
+        // The system counts a path in 16 bits of bytes; a longer one would be cut, not refused.
+        if (path.size() > kLongestPath)
+        {
+            mOpenError = ERROR_FILENAME_EXCED_RANGE;
+            return;
+        }
+        mHandle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        mOpenError = IsOpen() ? ERROR_SUCCESS : GetLastError();
     }
     ~OpenedFile()
     {
@@ -127,6 +140,36 @@ public:
     static std::string ReadError() { return Reason(GetLastError()); }
 
 private:
+    static constexpr std::size_t kLongestPath = 32767;
+
+    // Names are narrow strings in the process's code page; the wide ones reach every path.
+    static bool Widen(const std::string& name, std::wstring& wide)
+    {
+        if (name.empty())
+            return true;
+        const int narrowLength = static_cast<int>(name.size());
+        const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, nullptr, 0);
+        wide.resize(static_cast<std::size_t>(length));
+        return length > 0 && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, wide.data(),
+                                                 length) == length;
+    }
+
+    // A path that would reach MAX_PATH in full, made absolute and given the prefix that lifts
+    // the limit; a path that has a prefix already, or is short, stays as given.
+    static std::wstring WithoutLengthLimit(const std::wstring& name)
+    {
+        if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0)
+            return name;
+        std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+        const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0 || length >= full.size() || length < MAX_PATH)
+            return name;
+        full.resize(length);
+        if (full.rfind(L"\\\\", 0) == 0)
+            return L"\\\\?\\UNC\\" + full.substr(2);
+        return L"\\\\?\\" + full;
+    }
+
     static std::string Reason(DWORD code)
     {
         char text[512];
@@ -138,8 +181,8 @@ private:
         return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
     }
 
-    HANDLE mHandle;
-    DWORD mOpenError;
+    HANDLE mHandle = INVALID_HANDLE_VALUE;
+    DWORD mOpenError = ERROR_SUCCESS;
 };
 #else
 class PackageFileReader::OpenedFile
