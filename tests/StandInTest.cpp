@@ -531,6 +531,22 @@ TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
               shown(clash.Path()) + ":2: package \"Escaped\" is already defined by " + shown(held.Path()) + "\n");
 }
 
+#ifdef _WIN32
+// Held open by another without sharing, the file does not open, and the diagnostic says why.
+TEST(StandInDiagnosticTest, AFileHeldWithoutSharingSaysWhy)
+{
+    const TempFile file("held", "package Held without sharing\n");
+    const HANDLE held = CreateFileA(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(file.Path()), 0);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    CloseHandle(held);
+    EXPECT_EQ(diagnostic, file.Path() + ": cannot open the file: Sharing violation\n");
+    EXPECT_EQ(LoadFile(file.Path()), S_OK) << "free again";
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
