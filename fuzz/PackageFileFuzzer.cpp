@@ -165,8 +165,18 @@ void RequireLoads(const Dictionary& dictionary, const std::string& file)
     }
 }
 
+// The error without the remark on the file's first bytes, which decorating changes.
+std::string WithoutEncodingRemark(std::string what)
+{
+    constexpr std::string_view kRemark = " (the file looks like UTF-16)";
+    if (what.size() >= kRemark.size() && what.compare(what.size() - kRemark.size(), kRemark.size(), kRemark) == 0)
+        what.resize(what.size() - kRemark.size());
+    return what;
+}
+
 // Whatever the bytes, decorating them changes neither whether they load, nor the packages
-// they define, nor the error, except that line n is now line 2n.
+// they define, nor the error, except that line n is now line 2n and that the file no longer
+// starts as it did.
 void RequireDecorationChangesNothing(std::string_view file)
 {
     PackageTable plain;
@@ -177,7 +187,8 @@ void RequireDecorationChangesNothing(std::string_view file)
     Require(Parse(Decorate(file), decorated, decoratedError) == loaded);
     if (!loaded)
     {
-        Require(decoratedError.what == plainError.what && decoratedError.line == 2 * plainError.line);
+        Require(WithoutEncodingRemark(decoratedError.what) == WithoutEncodingRemark(plainError.what) &&
+                decoratedError.line == 2 * plainError.line);
         return;
     }
     Require(decorated.size() == plain.size());
