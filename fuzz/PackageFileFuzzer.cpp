@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,12 +35,12 @@ struct GeneratedPackage
 };
 using Dictionary = std::vector<GeneratedPackage>;
 
-// A name as the format can hold it: no line end, no NUL, and no blank at either end.
+// A name as the format can hold it: no line end, no NUL, no CR, and no blank at either end.
 std::string Storable(std::string_view bytes)
 {
     std::string name;
     for (const char c : bytes)
-        if (c != '\0' && c != '\n')
+        if (c != '\0' && c != '\n' && c != '\r')
             name += c;
     const std::size_t end = name.find_last_not_of(" \t\r");
     if (end == std::string::npos)
@@ -115,7 +116,7 @@ std::string Decorate(std::string_view file)
 // parse leaves it empty.
 bool Parse(std::string_view file, PackageTable& packages, PackageFileError& error)
 {
-    PackageRef stale(new Package("stale\n", kFileName, 1));
+    PackageRef stale(new Package("stale\n", std::make_shared<const std::string>(kFileName), 1));
     const std::string_view key = stale->Name();
     packages.emplace(key, std::move(stale));
     const bool parsed = ParsePackageFile(file, kFileName, packages, error);
@@ -163,8 +164,18 @@ void RequireLoads(const Dictionary& dictionary, const std::string& file)
     }
 }
 
+// The error without the remark on the file's first bytes, which decorating changes.
+std::string WithoutEncodingRemark(std::string what)
+{
+    constexpr std::string_view kRemark = " (the file looks like UTF-16)";
+    if (what.size() >= kRemark.size() && what.compare(what.size() - kRemark.size(), kRemark.size(), kRemark) == 0)
+        what.resize(what.size() - kRemark.size());
+    return what;
+}
+
 // Whatever the bytes, decorating them changes neither whether they load, nor the packages
-// they define, nor the error, except that line n is now line 2n.
+// they define, nor the error, except that line n is now line 2n and that the file no longer
+// starts as it did.
 void RequireDecorationChangesNothing(std::string_view file)
 {
     PackageTable plain;
@@ -175,7 +186,8 @@ void RequireDecorationChangesNothing(std::string_view file)
     Require(Parse(Decorate(file), decorated, decoratedError) == loaded);
     if (!loaded)
     {
-        Require(decoratedError.what == plainError.what && decoratedError.line == 2 * plainError.line);
+        Require(WithoutEncodingRemark(decoratedError.what) == WithoutEncodingRemark(plainError.what) &&
+                decoratedError.line == 2 * plainError.line);
         return;
     }
     Require(decorated.size() == plain.size());
@@ -186,12 +198,43 @@ void RequireDecorationChangesNothing(std::string_view file)
         Require(found != decorated.end() && found->second->Line() == 2 * package->Line());
     }
 }
+
+// Parsed as blocks of any size arrive, the bytes give what they give as one block: the same
+// packages on the same lines, or the same error.
+void RequireBlocksChangeNothing(std::string_view file)
+{
+    PackageTable whole;
+    PackageFileError wholeError;
+    const bool loaded = ParsePackageFile(file, kFileName, whole, wholeError);
+    for (const std::size_t blockSize : {1, 2, 3, 7})
+    {
+        PackageFileParser parser(kFileName);
+        PackageTable packages;
+        PackageFileError error;
+        bool fed = true;
+        for (std::size_t at = 0; fed && at < file.size(); at += blockSize)
+            fed = parser.Feed(file.substr(at, blockSize), error);
+        Require((fed && parser.Finish(packages, error)) == loaded);
+        if (!loaded)
+        {
+            Require(error.what == wholeError.what && error.line == wholeError.line);
+            continue;
+        }
+        Require(packages.size() == whole.size());
+        for (const auto& [name, package] : whole)
+        {
+            const auto found = packages.find(name);
+            Require(found != packages.end() && found->second->Line() == package->Line());
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     RequireDecorationChangesNothing(bytes);
+    RequireBlocksChangeNothing(bytes);
     const Dictionary dictionary = Generate(bytes);
     const std::string written = Write(dictionary);
     RequireLoads(dictionary, written);

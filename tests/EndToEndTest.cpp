@@ -101,15 +101,16 @@ TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
     struct BadFile
     {
         std::string name;
-        std::string diagnostic;
+        std::string diagnostic; // its start: the system's reason follows "cannot open the file: "
     };
     const std::string missing = kData + "no-such-file.pkg";
     const std::string directory = kData.substr(0, kData.size() - 1);
     const std::string huge(1 << 20, 'f');
-    for (const BadFile& row : {BadFile{missing, missing + ": cannot open the file\n"},
+    for (const BadFile& row : {BadFile{missing, missing + ": cannot open the file: "},
                                BadFile{directory, directory + ": is a directory, not a package file\n"},
-                               BadFile{huge, huge + ": cannot open the file\n"},
-                               BadFile{"\x01\xFF/\\?*", "\\x01\xFF/\\?*: cannot open the file\n"}})
+                               // File names in diagnostics are cut short as names are.
+                               BadFile{huge, huge.substr(0, 512) + "...: cannot open the file: "},
+                               BadFile{"\x01\xFF/\\?*", "\\x01\xFF/\\?*: cannot open the file: "}})
     {
         SCOPED_TRACE(row.name.substr(0, 80));
         testing::internal::CaptureStdout();
@@ -118,7 +119,9 @@ TEST(EndToEndTest, BadFileNamesReportAFailedLoad)
         const std::string diagnostic = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   ReportLines(kGetPackagePrefix, {"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}));
-        EXPECT_EQ(diagnostic, row.diagnostic);
+        EXPECT_EQ(diagnostic.substr(0, row.diagnostic.size()), row.diagnostic);
+        EXPECT_EQ(diagnostic.find('\n'), diagnostic.size() - 1) << "one line: " << diagnostic.substr(0, 1000);
+        EXPECT_LT(diagnostic.size(), row.diagnostic.size() + 100) << "a reason of a few words";
     }
 }
 

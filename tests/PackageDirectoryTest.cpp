@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,9 +27,10 @@ std::string Name(int load, int index)
 PackageTable Packages(int load, int count)
 {
     PackageTable packages;
+    const auto file = std::make_shared<const std::string>("directory.pkg");
     for (int index = 0; index < count; ++index)
     {
-        PackageRef package(new Package(Name(load, index), "directory.pkg", 1));
+        PackageRef package(new Package(Name(load, index), file, 1));
         const std::string_view key = package->Name();
         packages.emplace(key, std::move(package));
     }

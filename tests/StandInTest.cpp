@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,12 +106,48 @@ TEST(StandInManagerTest, MissGivesNullAndNegativeResult)
     EXPECT_EQ(manager->FindPackage(WYMString("Nowhere"), nullptr), E_POINTER);
 }
 
-TEST(StandInManagerTest, LoadingALoadedFileAgainChangesNothing)
+// Spellings of the file at path, other than path, that name the file itself.
+std::vector<std::pair<std::string, std::string>> OtherSpellings(const std::string& path)
 {
-    ASSERT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
-    EXPECT_EQ(LoadFile(kData + "mechanical.pkg"), S_OK);
-    EXPECT_EQ(LoadFile(kData + "../data/./mechanical.pkg"), S_OK) << "the same file under another spelling";
-    EXPECT_TRUE(HasPackage("Mechanical"));
+    const std::filesystem::path file(path);
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"through its parent",
+         (file.parent_path() / ".." / file.parent_path().filename() / "." / file.filename()).string()},
+        {"hard link", path + ".link"}};
+    std::filesystem::create_hard_link(path, spellings.back().second);
+#ifdef _WIN32
+    std::string upper = path;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    spellings.emplace_back("upper case", upper);
+    spellings.emplace_back("device namespace", "\\\\.\\" + std::filesystem::absolute(file).make_preferred().string());
+    char shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
+    if (length != 0 && length < sizeof shortName && path != shortName)
+        spellings.emplace_back("short name", shortName);
+    else
+        ADD_FAILURE() << "no short name for " << path;
+#endif
+    return spellings;
+}
+
+TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
+{
+    const TempFile file("file", "package Spelled\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    const std::vector<std::pair<std::string, std::string>> spellings = OtherSpellings(file.Path());
+    // Broken in place, the same file still: a load that read it again would fail.
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << "broken\n";
+    for (const auto& [label, spelling] : spellings)
+    {
+        SCOPED_TRACE(testing::Message() << label << ": " << spelling);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_TRUE(HasPackage("Spelled"));
+    std::filesystem::remove(file.Path() + ".link");
 }
 
 enum class Spelling
@@ -339,6 +377,51 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     }
 }
 
+// Paths longer than the 260 characters that Windows allows a path without the \\?\ prefix.
+TEST(StandInManagerTest, LongPathsLoad)
+{
+    std::string directory = TempFile::Directory() + "long";
+    while (directory.size() < 300)
+        directory += "/" + std::string(40, 'd');
+#ifdef _WIN32
+    // What the test itself writes goes through the prefix as well.
+    const std::string writable = "\\\\?\\" + std::filesystem::absolute(directory).make_preferred().string() + "\\";
+    const std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"},
+                                                                        {writable + "prefixed.pkg", "prefixed.pkg"}};
+#else
+    const std::string writable = directory + "/";
+    const std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"}};
+#endif
+    std::filesystem::create_directories(writable);
+    for (const auto& [spelling, file] : spellings)
+    {
+        SCOPED_TRACE(spelling);
+        std::ofstream(std::filesystem::path(writable + file), std::ios::binary) << "package Long path " << file << "\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(HasPackage("Long path " + file));
+    }
+}
+
+// A binary file named by mistake: gigabytes, its first block holding NUL bytes. Read whole it
+// would exhaust memory (at once, in a 32-bit process); it fails as soon as the block is parsed.
+TEST(StandInManagerTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)
+{
+    for (const auto& [start, line] : {std::pair{""s, 1}, std::pair{"package HugeBefore\n# end of the text\n"s, 3}})
+    {
+        SCOPED_TRACE(line);
+        const TempFile file("huge" + std::to_string(line), start);
+        // Sparse: the rest of the file reads as NUL bytes and takes no room on the disk.
+        std::filesystem::resize_file(file.Path(), std::uintmax_t{6} << 30);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(file.Path()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  file.Path() + ":" + std::to_string(line) + ": NUL byte in the line\n");
+        EXPECT_FALSE(HasPackage("HugeBefore"));
+    }
+}
+
 TEST(StandInManagerTest, PackagesOfManyFilesAreAllFound)
 {
     // Enough packages for the dictionary's table to grow many times over, some with names
@@ -460,6 +543,13 @@ INSTANTIATE_TEST_SUITE_P(
         WellFormedCase{"EmptyFile", "", {}}),
     [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
 
+// The system's words for a missing file.
+#ifdef _WIN32
+const std::string kNoSuchFile = "File not found";
+#else
+const std::string kNoSuchFile = "No such file or directory";
+#endif
+
 enum class Source
 {
     Content,
@@ -550,6 +640,22 @@ TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
               shown(clash.Path()) + ":2: package \"Escaped\" is already defined by " + shown(held.Path()) + "\n");
 }
 
+#ifdef _WIN32
+// Held open by another without sharing, the file does not open, and the diagnostic says why.
+TEST(StandInDiagnosticTest, AFileHeldWithoutSharingSaysWhy)
+{
+    const TempFile file("held", "package Held without sharing\n");
+    const HANDLE held = CreateFileA(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(file.Path()), 0);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    CloseHandle(held);
+    EXPECT_EQ(diagnostic, file.Path() + ": cannot open the file: Sharing violation\n");
+    EXPECT_EQ(LoadFile(file.Path()), S_OK) << "free again";
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
@@ -574,6 +680,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "package BfBefore\npackage Mechanical\npackage Thermal\n",
                    ":2: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
         BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
+        BrokenCase{"CrOnlyLineEnds", "package BfBefore\relement A\relement B\r",
+                   ":1: CR inside the line (lines end in LF or CR LF)"},
+        BrokenCase{"CrInsideAName", "package BfBefore\r\nelement A\rB\r\n",
+                   ":2: CR inside the line (lines end in LF or CR LF)"},
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
         BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
@@ -586,7 +696,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
         BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",
                    ":2: unknown keyword \"" + std::string(64, 'k') + "...\""},
-        BrokenCase{"MissingFile", "", ": cannot open the file", Source::MissingFile},
+        BrokenCase{"MissingFile", "", ": cannot open the file: " + kNoSuchFile, Source::MissingFile},
+        BrokenCase{"Utf16WithByteOrderMark", "\xFF\xFEp\0a\0c\0k\0a\0g\0e\0 \0B\0\n\0"s,
+                   ":1: NUL byte in the line (the file looks like UTF-16)"},
+        BrokenCase{"Utf16BigEndianWithoutByteOrderMark", "\0p\0a\0c\0k\0a\0g\0e\0 \0B\0\n"s,
+                   ":1: NUL byte in the line (the file looks like UTF-16)"},
+        BrokenCase{"BinaryStart", "\0\0\0\x01\x02"s, ":1: NUL byte in the line"},
         BrokenCase{"Directory", "", ": is a directory, not a package file", Source::Directory}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 } // namespace

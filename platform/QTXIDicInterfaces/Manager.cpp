@@ -1,21 +1,10 @@
 // The dictionary manager.
 #include "Manager.h"
 
-#include <filesystem>
+#include <memory>
 #include <new>
 #include <string_view>
-#include <system_error>
-
-namespace
-{
-// One key per file, however the caller spells its path.
-std::string FileKey(const std::string& fileName)
-{
-    std::error_code failed;
-    const std::filesystem::path canonical = std::filesystem::canonical(fileName, failed);
-    return failed ? fileName : canonical.string();
-}
-} // namespace
+#include <utility>
 
 Manager& Manager::Instance()
 {
@@ -50,20 +39,63 @@ HRESULT STDMETHODCALLTYPE Manager::LoadPackage(const WYMString& iFileName, int i
 
 HRESULT Manager::Load(const std::string& fileName)
 {
-    const std::string fileKey = FileKey(fileName);
-    if (IsLoaded(fileKey))
-        return S_OK;
+    // Opened before anything else, so that a file is known by what it is, not by its name: a
+    // file already loaded is opened, and not read.
+    auto file = std::make_unique<const PackageFileReader>(fileName);
+    FileIdentity identity;
+    PackageFileError error;
+    if (!file->Identify(identity, error))
+    {
+        WriteDiagnostic(fileName, error);
+        return E_FAIL;
+    }
 
-    std::string content;
+    const auto load = std::make_shared<LoadInProgress>();
+    {
+        std::unique_lock<std::mutex> lock(mLoading);
+        if (mLoadedFiles.count(identity) != 0)
+            return S_OK;
+        // One caller reads a file at a time, and the others take its result: each would
+        // otherwise hold a whole parsed copy of the file at once.
+        const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
+        if (!first)
+        {
+            const std::shared_ptr<LoadInProgress> other = inProgress->second;
+            mLoadEnded.wait(lock, [&] { return other->ended; });
+            return other->result;
+        }
+    }
+    try
+    {
+        const HRESULT result = ReadAndPublish(identity, file, fileName);
+        EndLoad(identity, *load, result);
+        return result;
+    }
+    catch (const std::bad_alloc&)
+    {
+        EndLoad(identity, *load, E_OUTOFMEMORY);
+        throw;
+    }
+    catch (...)
+    {
+        EndLoad(identity, *load, E_FAIL);
+        throw;
+    }
+}
+
+HRESULT Manager::ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                                const std::string& fileName)
+{
+    PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!ReadPackageFile(fileName, content, error) || !ParsePackageFile(content, fileName, packages, error))
+    if (!file->Read(parser, error) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;
     }
     Conflict conflict;
-    const HRESULT published = Publish(fileKey, packages, conflict);
+    const HRESULT published = Publish(identity, file, packages, conflict);
     // Outside the lock: a slow standard error holds up no other load.
     if (conflict.parsed)
         WriteDiagnostic(fileName, conflict.parsed->Line(),
@@ -72,25 +104,29 @@ HRESULT Manager::Load(const std::string& fileName)
     return published;
 }
 
-bool Manager::IsLoaded(const std::string& fileKey)
+// A failed load leaves nothing behind: the next caller of the file reads it afresh.
+void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result)
 {
-    const std::lock_guard<std::mutex> lock(mLoading);
-    return mLoadedFiles.count(fileKey) != 0;
+    {
+        const std::lock_guard<std::mutex> lock(mLoading);
+        load.ended = true;
+        load.result = result;
+        mLoadsInProgress.erase(identity);
+    }
+    mLoadEnded.notify_all();
 }
 
-HRESULT Manager::Publish(const std::string& fileKey, PackageTable& packages, Conflict& conflict)
+HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                         PackageTable& packages, Conflict& conflict)
 {
     const std::lock_guard<std::mutex> lock(mLoading);
-    // Another caller may have loaded the same file since the check above.
-    if (mLoadedFiles.count(fileKey) != 0)
-        return S_OK;
     for (const auto& [name, package] : packages)
         if (!conflict.parsed || package->Line() < conflict.parsed->Line())
             if (const Package* const defined = mPackages.Find(name))
                 conflict = {package.get(), defined};
     if (conflict.parsed)
         return E_FAIL;
-    const auto loaded = mLoadedFiles.insert(fileKey).first;
+    const auto loaded = mLoadedFiles.emplace(identity, std::move(file)).first;
     try
     {
         mPackages.Publish(packages);

@@ -5,11 +5,14 @@
 #include "ComInterface.h"
 #include "PackageDirectory.h"
 #include "PackageFile.h"
+#include "PackageFileReader.h"
 #include "QTXIDicMgr.h"
 
+#include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 
 // On lines of its own: every call reads it, and no count of another object may share them.
 class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
@@ -38,14 +41,27 @@ private:
         const Package* defined = nullptr;
     };
 
+    // The load of one file, which later callers of that file wait for and take the result of.
+    struct LoadInProgress
+    {
+        bool ended = false;
+        HRESULT result = E_FAIL;
+    };
+
     HRESULT Load(const std::string& fileName);
-    bool IsLoaded(const std::string& fileKey);
+    HRESULT ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                           const std::string& fileName);
+    void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
     // already defined, conflict names the first of them in the file.
-    HRESULT Publish(const std::string& fileKey, PackageTable& packages, Conflict& conflict);
+    HRESULT Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                    PackageTable& packages, Conflict& conflict);
 
-    // Loads serialize on it; look-ups take no lock.
+    // Guards the files below, and publishing serializes on it; look-ups take no lock.
     std::mutex mLoading;
+    std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
-    std::unordered_set<std::string> mLoadedFiles; // canonical paths
+    // Held open, so that no other file takes the identity of a loaded one.
+    std::map<FileIdentity, std::unique_ptr<const PackageFileReader>> mLoadedFiles;
+    std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };

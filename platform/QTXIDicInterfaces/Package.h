@@ -8,13 +8,23 @@
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// Read as a stream, a file may hold more lines than a 32-bit count reaches.
+using LineNumber = std::uint64_t;
 
 class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
-    Package(std::string_view name, std::string_view file, std::size_t line) : mName(name), mFile(file), mLine(line) {}
+    // The file's name is shared by all packages of the file.
+    Package(std::string_view name, std::shared_ptr<const std::string> file, LineNumber line)
+        : mName(name), mFile(std::move(file)), mLine(line)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override;
 
@@ -23,15 +33,15 @@ public:
 
     std::string_view Name() const { return mName; }
     // Where the package was defined, for diagnostics.
-    const std::string& File() const { return mFile; }
-    std::size_t Line() const { return mLine; }
+    const std::string& File() const { return *mFile; }
+    LineNumber Line() const { return mLine; }
 
 private:
     ~Package() override = default;
 
     std::string mName;
-    std::string mFile;
-    std::size_t mLine;
+    std::shared_ptr<const std::string> mFile;
+    LineNumber mLine;
     ElementTable mElements;
 };
 

@@ -11,6 +11,9 @@ constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kTrailing = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kShownNameBytes = 64;
+// Room for any path a user types, but not for a name made by mistake of a whole file's text.
+constexpr std::size_t kShownFileNameBytes = 512;
+constexpr std::string_view kCut = "...";
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -50,7 +53,7 @@ std::string Printable(std::string_view text, std::size_t limit, std::string_view
         shown += ShowByte(c, alsoEscaped, byte);
     }
     if (text.size() > limit)
-        shown += "...";
+        shown += kCut;
     return shown;
 }
 
@@ -86,14 +89,16 @@ private:
 };
 
 // The diagnostic line when there is no memory to build it in one piece.
-void WriteInPieces(std::string_view fileName, std::size_t line, std::string_view what)
+void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view what)
 {
     UnallocatedWriter out;
-    for (const char c : fileName)
+    for (const char c : fileName.substr(0, kShownFileNameBytes))
     {
         char byte[4];
         out.Put(ShowByte(c, "", byte));
     }
+    if (fileName.size() > kShownFileNameBytes)
+        out.Put(kCut);
     if (line != 0)
     {
         char digits[24];
@@ -106,7 +111,24 @@ void WriteInPieces(std::string_view fileName, std::size_t line, std::string_view
     out.Put("\n");
 }
 
-bool Fail(PackageFileError& error, std::size_t line, std::string what)
+// Whether the first bytes of a file are those of UTF-16: a byte order mark, or a character of
+// the ASCII range, which is one NUL byte and one other.
+bool LooksLikeUtf16(std::string_view head)
+{
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF")
+        return true;
+    return head.size() >= 2 && (head[0] == '\0') != (head[1] == '\0');
+}
+
+std::string NulByteIn(LineNumber lineNumber, std::string_view line)
+{
+    std::string what = "NUL byte in the line";
+    if (lineNumber == 1 && LooksLikeUtf16(line))
+        what += " (the file looks like UTF-16)";
+    return what;
+}
+
+bool Fail(PackageFileError& error, LineNumber line, std::string what)
 {
     error.line = line;
     error.what = std::move(what);
@@ -114,54 +136,99 @@ bool Fail(PackageFileError& error, std::size_t line, std::string what)
 }
 } // namespace
 
+bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
+{
+    if (!mPartial.empty())
+    {
+        const std::size_t end = block.find('\n');
+        if (end == std::string_view::npos)
+            return Keep(block, error);
+        mPartial.append(block.substr(0, end));
+        block.remove_prefix(end + 1);
+        if (!ParseLine(mPartial, error))
+            return false;
+        mPartial.clear();
+    }
+    for (;;)
+    {
+        const std::size_t end = block.find('\n');
+        if (end == std::string_view::npos)
+            return Keep(block, error);
+        if (!ParseLine(block.substr(0, end), error))
+            return false;
+        block.remove_prefix(end + 1);
+    }
+}
+
+// A NUL byte fails the line at once, before its end is found: a binary file may have none
+// for gigabytes.
+bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
+{
+    // What a NUL byte means depends on the file's first two bytes, so the first line waits
+    // for them.
+    const bool undecided = mLineNumber == 0 && mPartial.size() < 2;
+    const std::size_t from = undecided ? 0 : mPartial.size();
+    mPartial.append(lineStart);
+    if (mLineNumber == 0 && mPartial.size() < 2)
+        return true;
+    if (mPartial.find('\0', from) != std::string::npos)
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, mPartial));
+    return true;
+}
+
+bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
+{
+    packages.clear();
+    if (!mPartial.empty() && !ParseLine(mPartial, error))
+        return false;
+    packages = std::move(mParsed);
+    return true;
+}
+
+bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
+{
+    if (line.find('\0') != std::string_view::npos)
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
+    if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        line.remove_prefix(kByteOrderMark.size());
+    line = SkipBlanks(TrimTrailing(line));
+    // A file whose lines end in CR alone would be one line, and load as nonsense.
+    if (line.find('\r') != std::string_view::npos)
+        return Fail(error, mLineNumber, "CR inside the line (lines end in LF or CR LF)");
+    if (line.empty() || line.front() == '#')
+        return true;
+
+    const std::size_t keywordEnd = line.find_first_of(kBlanks);
+    const std::string_view keyword = line.substr(0, keywordEnd);
+    const std::string_view name =
+        keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
+    if (keyword != "package" && keyword != "element")
+        return Fail(error, mLineNumber, "unknown keyword " + Quoted(keyword));
+    if (name.empty())
+        return Fail(error, mLineNumber, std::string(keyword) + " without a name");
+
+    if (keyword == "package")
+    {
+        PackageRef package(new Package(name, mFileName, mLineNumber));
+        mCurrent = package.get();
+        const std::string_view key = package->Name();
+        if (!mParsed.emplace(key, std::move(package)).second)
+            return Fail(error, mLineNumber, "package " + Quoted(name) + " is defined twice in this file");
+    }
+    else if (!mCurrent)
+        return Fail(error, mLineNumber, "element " + Quoted(name) + " comes before any package");
+    else if (!mCurrent->AddElement(name))
+        return Fail(error, mLineNumber,
+                    "element " + Quoted(name) + " is defined twice in package " + Quoted(mCurrent->Name()));
+    return true;
+}
+
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error)
 {
     packages.clear();
-    PackageTable parsed;
-    Package* current = nullptr;
-    if (content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        content.remove_prefix(kByteOrderMark.size());
-
-    std::size_t lineNumber = 0;
-    while (!content.empty())
-    {
-        ++lineNumber;
-        const std::size_t end = content.find('\n');
-        std::string_view line = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-
-        if (line.find('\0') != std::string_view::npos)
-            return Fail(error, lineNumber, "NUL byte in the line");
-        line = SkipBlanks(TrimTrailing(line));
-        if (line.empty() || line.front() == '#')
-            continue;
-
-        const std::size_t keywordEnd = line.find_first_of(kBlanks);
-        const std::string_view keyword = line.substr(0, keywordEnd);
-        const std::string_view name =
-            keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
-        if (keyword != "package" && keyword != "element")
-            return Fail(error, lineNumber, "unknown keyword " + Quoted(keyword));
-        if (name.empty())
-            return Fail(error, lineNumber, std::string(keyword) + " without a name");
-
-        if (keyword == "package")
-        {
-            PackageRef package(new Package(name, fileName, lineNumber));
-            current = package.get();
-            const std::string_view key = package->Name();
-            if (!parsed.emplace(key, std::move(package)).second)
-                return Fail(error, lineNumber, "package " + Quoted(name) + " is defined twice in this file");
-        }
-        else if (!current)
-            return Fail(error, lineNumber, "element " + Quoted(name) + " comes before any package");
-        else if (!current->AddElement(name))
-            return Fail(error, lineNumber,
-                        "element " + Quoted(name) + " is defined twice in package " + Quoted(current->Name()));
-    }
-    packages = std::move(parsed);
-    return true;
+    PackageFileParser parser(fileName);
+    return parser.Feed(content, error) && parser.Finish(packages, error);
 }
 
 std::string Quoted(std::string_view name)
@@ -171,7 +238,7 @@ std::string Quoted(std::string_view name)
 
 std::string ShownFileName(std::string_view fileName)
 {
-    return Printable(fileName, std::string_view::npos, "");
+    return Printable(fileName, kShownFileNameBytes, "");
 }
 
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept
@@ -179,7 +246,7 @@ void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) n
     WriteDiagnostic(fileName, error.line, error.what);
 }
 
-void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept
 {
     try
     {

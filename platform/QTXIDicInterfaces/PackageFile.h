@@ -4,6 +4,7 @@
 #include "Package.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,16 +16,36 @@ using PackageTable = std::unordered_map<std::string_view, PackageRef>;
 
 struct PackageFileError
 {
-    std::size_t line = 0; // 0 when the fault is not on a line
+    LineNumber line = 0; // 0 when the fault is not on a line
     std::string what;
 };
 
-// Reads the whole file; false with error set when it cannot be opened or read, or when it is
-// not a regular file (a device or a FIFO may block or never end). Never waits for a writer.
-bool ReadPackageFile(const std::string& fileName, std::string& content, PackageFileError& error);
+// Parses a package file as its bytes arrive, in blocks of any size. A fault is found in the
+// block that holds it, so that a file that is no package file need not be read on.
+class PackageFileParser
+{
+public:
+    explicit PackageFileParser(std::string_view fileName) : mFileName(std::make_shared<const std::string>(fileName)) {}
 
-// Parses content into packages, replacing what they held; false with error set at the first
-// broken rule, and then packages holds nothing. May throw std::bad_alloc.
+    // False with error set at the first broken rule; nothing more may be fed then. May throw
+    // std::bad_alloc.
+    bool Feed(std::string_view block, PackageFileError& error);
+    // After the last block: the packages of the whole file, replacing what packages held;
+    // false with error set when the last line breaks a rule, and then packages holds nothing.
+    bool Finish(PackageTable& packages, PackageFileError& error);
+
+private:
+    bool Keep(std::string_view lineStart, PackageFileError& error);
+    bool ParseLine(std::string_view line, PackageFileError& error);
+
+    std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
+    std::string mPartial;                         // the start of a line that goes on in a later block
+    LineNumber mLineNumber = 0;                   // of the last line parsed
+    PackageTable mParsed;
+    Package* mCurrent = nullptr;
+};
+
+// Parses content, a whole file, as one block.
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error);
 
@@ -37,4 +58,4 @@ std::string ShownFileName(std::string_view fileName);
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
 // Never throws, not even when memory has run out.
 void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
-void WriteDiagnostic(std::string_view fileName, std::size_t line, std::string_view what) noexcept;
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept;

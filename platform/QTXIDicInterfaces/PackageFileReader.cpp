@@ -1,0 +1,310 @@
+// Package files as the system holds them.
+#include "PackageFileReader.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+enum class FileKind
+{
+    Regular,
+    Directory,
+    Other // a device, a pipe, a socket: reading it may block or never end
+};
+
+// In large blocks: a character at a time costs more than parsing the file.
+constexpr std::size_t kBlockBytes = 1 << 16;
+
+// What changes when the file is written to.
+struct FileState
+{
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;
+    std::uint64_t changed = 0; // where the system keeps it apart from the time of modification
+
+    bool operator==(const FileState& other) const
+    {
+        return size == other.size && modified == other.modified && changed == other.changed;
+    }
+};
+
+bool Fail(PackageFileError& error, std::string what)
+{
+    error.line = 0;
+    error.what = std::move(what);
+    return false;
+}
+
+#ifdef _WIN32
+// Whether the system takes the name for a device, which it does in any directory and with any
+// extension: "NUL", "com1.pkg". Opening one may wait for a console or stir a port, so such a
+// name is refused before it is opened; the opened file is checked as well.
+bool NamesADevice(const std::string& fileName)
+{
+    const std::size_t lastSeparator = fileName.find_last_of("\\/:");
+    std::string base = fileName.substr(lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
+    base = base.substr(0, base.find('.'));
+    base = base.substr(0, base.find_last_not_of(' ') + 1);
+    for (char& c : base)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    const std::string port = base.substr(0, 3);
+    return base.size() == 4 && (port == "COM" || port == "LPT") && base[3] >= '1' && base[3] <= '9';
+}
+#endif
+} // namespace
+
+#ifdef _WIN32
+class PackageFileReader::OpenedFile
+{
+public:
+    // Directories open too, so that they can be named as such. A loaded file stays open, and
+    // may still be renamed or deleted meanwhile.
+    explicit OpenedFile(const std::string& name)
+    {
+        std::wstring wide;
+        if (!Widen(name, wide))
+        {
+            mOpenError = GetLastError();
+            return;
+        }
+        const std::wstring path = WithoutLengthLimit(wide);
+        // The system counts a path in 16 bits of bytes; a longer one would be cut, not refused.
+        if (path.size() > kLongestPath)
+        {
+            mOpenError = ERROR_FILENAME_EXCED_RANGE;
+            return;
+        }
+        mHandle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        mOpenError = IsOpen() ? ERROR_SUCCESS : GetLastError();
+    }
+    ~OpenedFile()
+    {
+        if (IsOpen())
+            CloseHandle(mHandle);
+    }
+
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool IsOpen() const { return mHandle != INVALID_HANDLE_VALUE; }
+
+    FileKind Kind(FileIdentity& identity) const
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(mHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle, &info))
+            return FileKind::Other;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
+    }
+
+    bool State(FileState& state) const
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(mHandle, &info))
+            return false;
+        state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+        state.modified = std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime;
+        return true;
+    }
+
+    // The next bytes into buffer; got is 0 at the end of the file.
+    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
+    {
+        DWORD read = 0;
+        if (!ReadFile(mHandle, buffer, static_cast<DWORD>(size), &read, nullptr))
+            return false;
+        got = read;
+        return true;
+    }
+
+    // Why the file did not open, or the last read failed, in the system's words.
+    std::string OpenError() const { return Reason(mOpenError); }
+    static std::string ReadError() { return Reason(GetLastError()); }
+
+private:
+    static constexpr std::size_t kLongestPath = 32767;
+
+    // Names are narrow strings in the process's code page; the wide ones reach every path.
+    static bool Widen(const std::string& name, std::wstring& wide)
+    {
+        if (name.empty())
+            return true;
+        const int narrowLength = static_cast<int>(name.size());
+        const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, nullptr, 0);
+        wide.resize(static_cast<std::size_t>(length));
+        return length > 0 && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, wide.data(),
+                                                 length) == length;
+    }
+
+    // A path that would reach MAX_PATH in full, made absolute and given the prefix that lifts
+    // the limit; a path that has a prefix already, or is short, stays as given.
+    static std::wstring WithoutLengthLimit(const std::wstring& name)
+    {
+        if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0)
+            return name;
+        std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+        const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0 || length >= full.size() || length < MAX_PATH)
+            return name;
+        full.resize(length);
+        if (full.rfind(L"\\\\", 0) == 0)
+            return L"\\\\?\\UNC\\" + full.substr(2);
+        return L"\\\\?\\" + full;
+    }
+
+    static std::string Reason(DWORD code)
+    {
+        char text[512];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      text, sizeof text, nullptr);
+        // Without the end of line and the full stop that close a system message.
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+            --length;
+        return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
+    }
+
+    HANDLE mHandle = INVALID_HANDLE_VALUE;
+    DWORD mOpenError = ERROR_SUCCESS;
+};
+#else
+class PackageFileReader::OpenedFile
+{
+public:
+    // Opening does not wait for a writer of a FIFO.
+    explicit OpenedFile(const std::string& name)
+        : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), mOpenError(IsOpen() ? 0 : errno)
+    {
+    }
+    ~OpenedFile()
+    {
+        if (IsOpen())
+            ::close(mFd);
+    }
+
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    bool IsOpen() const { return mFd >= 0; }
+
+    FileKind Kind(FileIdentity& identity) const
+    {
+        struct stat info = {};
+        if (::fstat(mFd, &info) != 0)
+            return FileKind::Other;
+        identity.volume = static_cast<std::uint64_t>(info.st_dev);
+        identity.index = static_cast<std::uint64_t>(info.st_ino);
+        if (S_ISDIR(info.st_mode))
+            return FileKind::Directory;
+        return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+    }
+
+    bool State(FileState& state) const
+    {
+        struct stat info = {};
+        if (::fstat(mFd, &info) != 0)
+            return false;
+        const auto nanoseconds = [](const timespec& time) {
+            return static_cast<std::uint64_t>(time.tv_sec) * 1000000000 + static_cast<std::uint64_t>(time.tv_nsec);
+        };
+        state.size = static_cast<std::uint64_t>(info.st_size);
+        state.modified = nanoseconds(info.st_mtim);
+        state.changed = nanoseconds(info.st_ctim);
+        return true;
+    }
+
+    // The next bytes into buffer; got is 0 at the end of the file.
+    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
+    {
+        for (;;)
+        {
+            const ssize_t read = ::read(mFd, buffer, size);
+            if (read >= 0)
+            {
+                got = static_cast<std::size_t>(read);
+                return true;
+            }
+            if (errno != EINTR)
+                return false;
+        }
+    }
+
+    // Why the file did not open, or the last read failed, in the system's words.
+    std::string OpenError() const { return std::generic_category().message(mOpenError); }
+    static std::string ReadError() { return std::generic_category().message(errno); }
+
+private:
+    int mFd;
+    int mOpenError;
+};
+#endif
+
+PackageFileReader::PackageFileReader(const std::string& fileName)
+{
+#ifdef _WIN32
+    if (NamesADevice(fileName))
+        return;
+#endif
+    mFile = std::make_unique<OpenedFile>(fileName);
+}
+
+PackageFileReader::~PackageFileReader() = default;
+
+bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error) const
+{
+    if (!mFile)
+        return Fail(error, "is not a regular file");
+    if (!mFile->IsOpen())
+        return Fail(error, "cannot open the file: " + mFile->OpenError());
+    switch (mFile->Kind(identity))
+    {
+    case FileKind::Directory:
+        return Fail(error, "is a directory, not a package file");
+    case FileKind::Other:
+        return Fail(error, "is not a regular file");
+    case FileKind::Regular:
+        break;
+    }
+    return true;
+}
+
+bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error) const
+{
+    FileState before;
+    if (!mFile->State(before))
+        return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
+    // A file written to meanwhile may have been read in part, or in parts of two versions;
+    // that is also what a fault found in it most likely means.
+    const auto changed = [&] {
+        FileState after;
+        return !mFile->State(after) || !(after == before);
+    };
+    char block[kBlockBytes];
+    for (;;)
+    {
+        std::size_t got = 0;
+        if (!mFile->ReadSome(block, sizeof block, got))
+            return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
+        if (got == 0)
+            return !changed() || Fail(error, "changed while it was read");
+        if (!parser.Feed(std::string_view(block, got), error))
+            return changed() ? Fail(error, "changed while it was read") : false;
+    }
+}

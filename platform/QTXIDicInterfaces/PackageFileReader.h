@@ -1,0 +1,47 @@
+// Package files as the system holds them: opened once, known by what they are, read in blocks.
+#pragma once
+
+#include "PackageFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+
+// The file itself, whatever path names it: device and inode, or volume and file index. The
+// system may give the number of a deleted file to a new one, but not while the file is open.
+struct FileIdentity
+{
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool operator<(const FileIdentity& other) const
+    {
+        return std::tie(volume, index) < std::tie(other.volume, other.index);
+    }
+};
+
+// One opened package file: what is checked, identified and read is that one file.
+class PackageFileReader
+{
+public:
+    // Opens the file for reading, without waiting for a writer of a FIFO.
+    explicit PackageFileReader(const std::string& fileName);
+    ~PackageFileReader();
+
+    PackageFileReader(const PackageFileReader&) = delete;
+    PackageFileReader& operator=(const PackageFileReader&) = delete;
+
+    // False with error set when the file did not open or is no regular file: a device or a
+    // FIFO may block or never end. On success, identity is the file's.
+    bool Identify(FileIdentity& identity, PackageFileError& error) const;
+
+    // Of an identified file: reads it block by block into parser, and stops at the first
+    // fault; false with error set when reading fails or parser finds a fault. May throw
+    // std::bad_alloc.
+    bool Read(PackageFileParser& parser, PackageFileError& error) const;
+
+private:
+    class OpenedFile;
+    std::unique_ptr<OpenedFile> mFile; // null for a name refused before opening
+};
