@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -149,6 +150,45 @@ TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
     EXPECT_TRUE(HasPackage("Spelled"));
     std::filesystem::remove(file.Path() + ".link");
 }
+
+// Another file made under a loaded file's name, after that one is deleted, is loaded: the
+// system may give it the deleted file's number, and on Windows a file held open would keep
+// its name from being taken.
+TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
+{
+#ifdef _WIN32
+    // NTFS counts the reuses of a number in the file index; Wine's index is the Unix inode.
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "under Wine a file's index does not tell a reused number";
+#endif
+    for (const std::string generation : {"First", "Second", "Third"})
+    {
+        SCOPED_TRACE(generation);
+        const TempFile file("afresh", "package Afresh " + generation + "\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(file.Path()), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(HasPackage("Afresh " + generation));
+    }
+}
+
+#ifndef _WIN32
+// A loaded file is not kept open: a host that loads many files would run out of descriptors.
+TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
+{
+    const auto openDescriptors = [] {
+        const std::filesystem::directory_iterator listed("/proc/self/fd");
+        return std::distance(begin(listed), end(listed));
+    };
+    const auto before = openDescriptors();
+    for (int i = 0; i < 20; ++i)
+    {
+        const TempFile file("open" + std::to_string(i), "package Not kept open " + std::to_string(i) + "\n");
+        ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+#endif
 
 enum class Spelling
 {

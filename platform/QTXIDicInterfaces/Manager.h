@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 // On lines of its own: every call reads it, and no count of another object may share them.
@@ -49,19 +50,16 @@ private:
     };
 
     HRESULT Load(const std::string& fileName);
-    HRESULT ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
-                           const std::string& fileName);
+    HRESULT ReadAndPublish(const FileIdentity& identity, const PackageFileReader& file, const std::string& fileName);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
     // already defined, conflict names the first of them in the file.
-    HRESULT Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
-                    PackageTable& packages, Conflict& conflict);
+    HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
 
     // Guards the files below, and publishing serializes on it; look-ups take no lock.
     std::mutex mLoading;
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
-    // Held open, so that no other file takes the identity of a loaded one.
-    std::map<FileIdentity, std::unique_ptr<const PackageFileReader>> mLoadedFiles;
+    std::set<FileIdentity> mLoadedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };

@@ -2,6 +2,7 @@
 #include "PackageFileReader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -73,8 +74,8 @@ bool NamesADevice(const std::string& fileName)
 class PackageFileReader::OpenedFile
 {
 public:
-    // Directories open too, so that they can be named as such. A loaded file stays open, and
-    // may still be renamed or deleted meanwhile.
+    // Directories open too, so that they can be named as such. A file being read may still be
+    // renamed or deleted meanwhile.
     explicit OpenedFile(const std::string& name)
     {
         std::wstring wide;
@@ -211,6 +212,9 @@ public:
             return FileKind::Other;
         identity.volume = static_cast<std::uint64_t>(info.st_dev);
         identity.index = static_cast<std::uint64_t>(info.st_ino);
+        struct statx made = {};
+        if (::statx(mFd, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
+            identity.born = Nanoseconds(made.stx_btime.tv_sec, made.stx_btime.tv_nsec);
         if (S_ISDIR(info.st_mode))
             return FileKind::Directory;
         return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
@@ -221,12 +225,9 @@ public:
         struct stat info = {};
         if (::fstat(mFd, &info) != 0)
             return false;
-        const auto nanoseconds = [](const timespec& time) {
-            return static_cast<std::uint64_t>(time.tv_sec) * 1000000000 + static_cast<std::uint64_t>(time.tv_nsec);
-        };
         state.size = static_cast<std::uint64_t>(info.st_size);
-        state.modified = nanoseconds(info.st_mtim);
-        state.changed = nanoseconds(info.st_ctim);
+        state.modified = Nanoseconds(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        state.changed = Nanoseconds(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
         return true;
     }
 
@@ -251,6 +252,12 @@ public:
     static std::string ReadError() { return std::generic_category().message(errno); }
 
 private:
+    template <class Seconds, class Fraction>
+    static std::uint64_t Nanoseconds(Seconds seconds, Fraction nanoseconds)
+    {
+        return static_cast<std::uint64_t>(seconds) * 1000000000 + static_cast<std::uint64_t>(nanoseconds);
+    }
+
     int mFd;
     int mOpenError;
 };
@@ -296,15 +303,16 @@ bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error)
         FileState after;
         return !mFile->State(after) || !(after == before);
     };
-    char block[kBlockBytes];
+    // On the heap: a host's thread may have a small stack.
+    const std::unique_ptr<char[]> block(new char[kBlockBytes]);
     for (;;)
     {
         std::size_t got = 0;
-        if (!mFile->ReadSome(block, sizeof block, got))
+        if (!mFile->ReadSome(block.get(), kBlockBytes, got))
             return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
         if (got == 0)
             return !changed() || Fail(error, "changed while it was read");
-        if (!parser.Feed(std::string_view(block, got), error))
+        if (!parser.Feed(std::string_view(block.get(), got), error))
             return changed() ? Fail(error, "changed while it was read") : false;
     }
 }

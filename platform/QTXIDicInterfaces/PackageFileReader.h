@@ -8,16 +8,19 @@
 #include <string>
 #include <tuple>
 
-// The file itself, whatever path names it: device and inode, or volume and file index. The
-// system may give the number of a deleted file to a new one, but not while the file is open.
+// The file itself, whatever path names it: device and inode, or volume and file index. Files
+// are not kept open, so the system may give the number of a deleted file to a new one: on
+// Linux the time the file was made, where the file system keeps it, tells the two apart, and
+// NTFS counts the reuses of a number in the file index itself.
 struct FileIdentity
 {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    std::uint64_t born = 0; // 0 where there is no such time
 
     bool operator<(const FileIdentity& other) const
     {
-        return std::tie(volume, index) < std::tie(other.volume, other.index);
+        return std::tie(volume, index, born) < std::tie(other.volume, other.index, other.born);
     }
 };
 
