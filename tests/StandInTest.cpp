@@ -151,15 +151,15 @@ TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
     std::filesystem::remove(file.Path() + ".link");
 }
 
-// Another file made under a loaded file's name, after that one is deleted, is loaded: the
-// system may give it the deleted file's number, and on Windows a file held open would keep
-// its name from being taken.
+// Another file made under a loaded file's name, after that one is deleted, is loaded: on Linux
+// the system may give it the deleted file's number.
 TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
 {
 #ifdef _WIN32
-    // NTFS counts the reuses of a number in the file index; Wine's index is the Unix inode.
+    // Wine deletes a file held open only once it is closed, and until then makes a file of that
+    // name anew in the same file, which is then the loaded one; Windows does not.
     if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "under Wine a file's index does not tell a reused number";
+        GTEST_SKIP() << "Wine makes a file anew in a deleted one that is still open";
 #endif
     for (const std::string generation : {"First", "Second", "Third"})
     {

@@ -41,10 +41,10 @@ HRESULT Manager::Load(const std::string& fileName)
 {
     // Opened before anything else, so that a file is known by what it is, not by its name: a
     // file already loaded is opened, and not read.
-    const PackageFileReader file(fileName);
+    auto file = std::make_unique<const PackageFileReader>(fileName);
     FileIdentity identity;
     PackageFileError error;
-    if (!file.Identify(identity, error))
+    if (!file->Identify(identity, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;
@@ -83,19 +83,19 @@ HRESULT Manager::Load(const std::string& fileName)
     }
 }
 
-HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const PackageFileReader& file,
+HRESULT Manager::ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
                                 const std::string& fileName)
 {
     PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!file.Read(parser, error) || !parser.Finish(packages, error))
+    if (!file->Read(parser, error) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;
     }
     Conflict conflict;
-    const HRESULT published = Publish(identity, packages, conflict);
+    const HRESULT published = Publish(identity, file, packages, conflict);
     // Outside the lock: a slow standard error holds up no other load.
     if (conflict.parsed)
         WriteDiagnostic(fileName, conflict.parsed->Line(),
@@ -116,7 +116,8 @@ void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESUL
     mLoadEnded.notify_all();
 }
 
-HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict)
+HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                         PackageTable& packages, Conflict& conflict)
 {
     const std::lock_guard<std::mutex> lock(mLoading);
     for (const auto& [name, package] : packages)
@@ -125,7 +126,7 @@ HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, C
                 conflict = {package.get(), defined};
     if (conflict.parsed)
         return E_FAIL;
-    const auto loaded = mLoadedFiles.insert(identity).first;
+    const auto loaded = mLoadedFiles.emplace(identity, kLoadedFilesStayOpen ? std::move(file) : nullptr).first;
     try
     {
         mPackages.Publish(packages);

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 // On lines of its own: every call reads it, and no count of another object may share them.
@@ -50,16 +49,19 @@ private:
     };
 
     HRESULT Load(const std::string& fileName);
-    HRESULT ReadAndPublish(const FileIdentity& identity, const PackageFileReader& file, const std::string& fileName);
+    HRESULT ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                           const std::string& fileName);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
     // already defined, conflict names the first of them in the file.
-    HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
+    HRESULT Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+                    PackageTable& packages, Conflict& conflict);
 
     // Guards the files below, and publishing serializes on it; look-ups take no lock.
     std::mutex mLoading;
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
-    std::set<FileIdentity> mLoadedFiles;
+    // Each file is held open where kLoadedFilesStayOpen says so, and null otherwise.
+    std::map<FileIdentity, std::unique_ptr<const PackageFileReader>> mLoadedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };

@@ -74,7 +74,7 @@ bool NamesADevice(const std::string& fileName)
 class PackageFileReader::OpenedFile
 {
 public:
-    // Directories open too, so that they can be named as such. A file being read may still be
+    // Directories open too, so that they can be named as such. A file held open may still be
     // renamed or deleted meanwhile.
     explicit OpenedFile(const std::string& name)
     {

@@ -8,10 +8,18 @@
 #include <string>
 #include <tuple>
 
-// The file itself, whatever path names it: device and inode, or volume and file index. Files
-// are not kept open, so the system may give the number of a deleted file to a new one: on
-// Linux the time the file was made, where the file system keeps it, tells the two apart, and
-// NTFS counts the reuses of a number in the file index itself.
+// The file itself, whatever path names it: device and inode, or volume and file index. The
+// system may give the number of a deleted file to a new one. On Linux the time the file was
+// made, where the file system keeps it, tells the two apart. Windows keeps no such time
+// apart from what a writer may set, and only some of its file systems count the reuses of a
+// number, so a loaded file stays open there, which keeps its number from any other file.
+// Handles are plentiful, while a Linux process has about a thousand descriptors in all.
+#ifdef _WIN32
+constexpr bool kLoadedFilesStayOpen = true;
+#else
+constexpr bool kLoadedFilesStayOpen = false;
+#endif
+
 struct FileIdentity
 {
     std::uint64_t volume = 0;
