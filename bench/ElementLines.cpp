@@ -4,17 +4,16 @@
 // so a neighbour's count may share one. Prints where each element lies, and per case and count
 // of threads the median over the rounds of the calls per second of all threads together,
 // against that count times one thread's.
+#include "CallWindow.h"
 #include "ZelDicMacroServices.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -24,7 +23,6 @@ constexpr int kElements = 64;
 constexpr int kApart = kElements / kMostThreads;
 constexpr int kRounds = 10;
 constexpr std::chrono::milliseconds kWindow(200);
-constexpr std::uint64_t kCallsPerLook = 64;
 constexpr std::uintptr_t kLine = 64;
 constexpr double kGoal = 0.8;
 constexpr char kPackageFile[] = "element-lines.pkg";
@@ -60,44 +58,12 @@ void RunOnCpu(int index)
         }
 }
 
-double CallsPerSecond(const QTXIDicPackage* package, const std::vector<std::string>& names, int threads)
+// GetElement of the thread-th of names.
+auto LookUp(const QTXIDicPackage* package, const std::vector<std::string>& names)
 {
-    std::atomic<int> ready{0};
-    std::atomic<bool> started{false};
-    std::atomic<bool> stopped{false};
-    std::vector<std::uint64_t> calls(static_cast<std::size_t>(threads));
-    std::vector<std::thread> workers;
-    for (int thread = 0; thread < threads; ++thread)
-    {
-        workers.emplace_back([&, thread] {
-            RunOnCpu(thread);
-            const char* name = names[static_cast<std::size_t>(thread)].c_str();
-            ++ready;
-            while (!started.load(std::memory_order_relaxed))
-                std::this_thread::yield();
-            std::uint64_t made = 0;
-            while (!stopped.load(std::memory_order_relaxed))
-            {
-                for (std::uint64_t i = 0; i < kCallsPerLook; ++i)
-                    ZelDicMacroServices::GetElement(package, name)->Release();
-                made += kCallsPerLook;
-            }
-            calls[static_cast<std::size_t>(thread)] = made;
-        });
-    }
-    while (ready.load() < threads)
-        std::this_thread::yield();
-    const auto begin = std::chrono::steady_clock::now();
-    started = true;
-    std::this_thread::sleep_for(kWindow);
-    stopped = true;
-    const auto end = std::chrono::steady_clock::now();
-    for (std::thread& worker : workers)
-        worker.join();
-    std::uint64_t total = 0;
-    for (const std::uint64_t made : calls)
-        total += made;
-    return static_cast<double>(total) / std::chrono::duration<double>(end - begin).count();
+    return [package, &names](int thread) {
+        ZelDicMacroServices::GetElement(package, names[static_cast<std::size_t>(thread)].c_str())->Release();
+    };
 }
 
 double Median(std::vector<double> values)
@@ -143,8 +109,8 @@ int main()
     for (int round = 0; round < kRounds; ++round)
         for (int threads = 1; threads <= kMostThreads; threads *= 2)
         {
-            rates[0][threads].push_back(CallsPerSecond(package, neighbours, threads));
-            rates[1][threads].push_back(CallsPerSecond(package, apart, threads));
+            rates[0][threads].push_back(CallsPerSecond(threads, kWindow, RunOnCpu, LookUp(package, neighbours)));
+            rates[1][threads].push_back(CallsPerSecond(threads, kWindow, RunOnCpu, LookUp(package, apart)));
         }
     std::printf("case        threads  calls/s (median)  against threads x one (goal >= %.1f)\n", kGoal);
     for (int which = 0; which < 2; ++which)

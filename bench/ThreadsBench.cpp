@@ -1,9 +1,8 @@
 // Look-ups from several threads at once, each on an object of its own or all on one: the
-// total rate of calls over all threads in a window of time. Each thread counts its own calls,
-// so a thread that the machine slows down counts fewer, rather than holding up the others.
-// Thread i runs on the i-th CPU that the program may use, so that every case of T threads
+// total rate of calls over all threads in a window of time. Thread i runs on the i-th CPU that the program may use, so that every case of T threads
 // runs on the same CPUs.
 #include "Benchmarks.h"
+#include "CallWindow.h"
 #include "PackageFiles.h"
 
 #include "ComPtr.h"
@@ -14,19 +13,15 @@
 #include <pthread.h>
 #include <sched.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 constexpr int kMostThreads = 8;
 constexpr std::chrono::milliseconds kWindow(200);
-// Calls between two looks at the end of the window.
-constexpr std::uint64_t kCallsPerLook = 64;
 
 enum class Target
 {
@@ -54,56 +49,15 @@ std::vector<int> AllowedCpus()
     return cpus;
 }
 
-void RunOn(std::thread& thread, const std::vector<int>& cpus, int index)
+// The calling thread runs on the index-th of cpus.
+void RunOn(const std::vector<int>& cpus, int index)
 {
     if (static_cast<std::size_t>(index) >= cpus.size())
         return;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpus[static_cast<std::size_t>(index)], &one);
-    ::pthread_setaffinity_np(thread.native_handle(), sizeof one, &one);
-}
-
-// Calls call(thread) from each thread for one window; the calls per second over all threads.
-template <class Call>
-double CallsPerSecond(int threads, const Call& call)
-{
-    static const std::vector<int> cpus = AllowedCpus();
-    std::atomic<int> ready{0};
-    std::atomic<bool> started{false};
-    std::atomic<bool> stopped{false};
-    std::vector<std::uint64_t> calls(static_cast<std::size_t>(threads));
-    std::vector<std::thread> workers;
-    for (int thread = 0; thread < threads; ++thread)
-    {
-        workers.emplace_back([&, thread] {
-            ++ready;
-            while (!started.load(std::memory_order_relaxed))
-                std::this_thread::yield();
-            std::uint64_t made = 0;
-            while (!stopped.load(std::memory_order_relaxed))
-            {
-                for (std::uint64_t i = 0; i < kCallsPerLook; ++i)
-                    call(thread);
-                made += kCallsPerLook;
-            }
-            calls[static_cast<std::size_t>(thread)] = made;
-        });
-        RunOn(workers.back(), cpus, thread);
-    }
-    while (ready.load() < threads)
-        std::this_thread::yield();
-    const auto begin = std::chrono::steady_clock::now();
-    started = true;
-    std::this_thread::sleep_for(kWindow);
-    stopped = true;
-    const auto end = std::chrono::steady_clock::now();
-    for (std::thread& worker : workers)
-        worker.join();
-    std::uint64_t total = 0;
-    for (const std::uint64_t made : calls)
-        total += made;
-    return static_cast<double>(total) / std::chrono::duration<double>(end - begin).count();
+    ::pthread_setaffinity_np(::pthread_self(), sizeof one, &one);
 }
 
 // One window per iteration. The time reported is that of one call over all threads, the
@@ -115,7 +69,8 @@ void TimeWindow(benchmark::State& state, const Call& call)
     double rate = 0;
     for (auto _ : state)
     {
-        rate = CallsPerSecond(threads, call);
+        static const std::vector<int> cpus = AllowedCpus();
+        rate = CallsPerSecond(threads, kWindow, [&](int thread) { RunOn(cpus, thread); }, call);
         state.SetIterationTime(1 / rate);
     }
     state.counters["calls_per_second"] = rate;
