@@ -1,6 +1,6 @@
 // Look-ups from several threads at once, each on an object of its own or all on one: the
-// total rate of calls over all threads in a window of time. Thread i runs on the i-th CPU that the program may use, so that every case of T threads
-// runs on the same CPUs.
+// total rate of calls over all threads in a window of time. Thread i runs on the i-th CPU that
+// the program may use, so that every case of T threads runs on the same CPUs.
 #include "Benchmarks.h"
 #include "CallWindow.h"
 #include "PackageFiles.h"
@@ -65,12 +65,13 @@ void RunOn(const std::vector<int>& cpus, int index)
 template <class Call>
 void TimeWindow(benchmark::State& state, const Call& call)
 {
+    static const std::vector<int> cpus = AllowedCpus();
+    const auto pin = [](int thread) { RunOn(cpus, thread); };
     const int threads = static_cast<int>(state.range(1));
     double rate = 0;
     for (auto _ : state)
     {
-        static const std::vector<int> cpus = AllowedCpus();
-        rate = CallsPerSecond(threads, kWindow, [&](int thread) { RunOn(cpus, thread); }, call);
+        rate = CallsPerSecond(threads, kWindow, pin, call);
         state.SetIterationTime(1 / rate);
     }
     state.counters["calls_per_second"] = rate;
