@@ -1,8 +1,7 @@
-// A host that loads the library for each run of a macro and unloads it after: one cycle of
-// load, GetPackage hit, Release and unload, and what the process holds in memory meanwhile.
+// A host that loads the library for each run of a macro and unloads it after (LoadCycle): the
+// package file of its cycles, and what the process holds in memory meanwhile.
 #pragma once
 
-#include "ComPtr.h"
 #include "LoadedLibrary.h"
 
 #include <cstddef>
@@ -52,21 +51,6 @@ private:
 
     std::string mPath;
 };
-
-// False when the library did not load, found nothing, or stayed loaded.
-inline bool LoadCycle(const std::string& file)
-{
-    LoadedLibrary library;
-    if (!library.getPackage)
-        return false;
-    ComPtr<QTXIDicPackage> package;
-    package.attach(library.getPackage("Mechanical", file.c_str()));
-    if (!package)
-        return false;
-    package.reset();
-    library.module.Unload();
-    return !LoadedModule::IsInProcess(kLibraryFile);
-}
 
 // Bytes the process holds: in use on the heap (with the allocator's own headers), resident in
 // memory (the working set on Windows), and committed (Windows' commit charge; on Linux the

@@ -2,7 +2,10 @@
 // exported names: a program that uses it so links nothing of ours.
 #pragma once
 
+#include "ComPtr.h"
 #include "ZelDicMacroServices.h"
+
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -107,3 +110,20 @@ struct LoadedLibrary
     decltype(ZelDicMacroServices::GetElement)* getElement =
         module.Find<decltype(ZelDicMacroServices::GetElement)>(kGetElementSymbol);
 };
+
+// One cycle of a host that loads the library for each run of a macro: load, a GetPackage hit of
+// the package Mechanical in file, Release and unload. False when the library did not load,
+// found nothing, or stayed loaded.
+inline bool LoadCycle(const std::string& file)
+{
+    LoadedLibrary library;
+    if (!library.getPackage)
+        return false;
+    ComPtr<QTXIDicPackage> package;
+    package.attach(library.getPackage("Mechanical", file.c_str()));
+    if (!package)
+        return false;
+    package.reset();
+    library.module.Unload();
+    return !LoadedModule::IsInProcess(kLibraryFile);
+}

@@ -127,20 +127,8 @@ TEST_F(LoadingHostTest, LoadsAndUnloadsFiveThousandTimes)
 {
     constexpr int kCycles = 5000;
     int cycle = 0;
-    for (; cycle < kCycles; ++cycle)
-    {
-        LoadedLibrary library;
-        if (!library.getPackage)
-            break;
-        ComPtr<QTXIDicPackage> package;
-        package.attach(library.getPackage("Mechanical", kFile.c_str()));
-        if (!package)
-            break;
-        package.reset();
-        library.module.Unload();
-        if (LoadedModule::IsInProcess(kLibraryFile))
-            break;
-    }
+    while (cycle < kCycles && LoadCycle(kFile))
+        ++cycle;
     EXPECT_EQ(cycle, kCycles) << "the cycle that failed";
 }
 } // namespace
