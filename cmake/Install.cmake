@@ -7,14 +7,21 @@ set(ZELDIC_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZELDicMacro)
 # Platform headers have generic names (IUnknown.h), so they all go in a folder of our own.
 set(ZELDIC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/ZELDicMacro)
 
-install(TARGETS ZELDicMacro QTXIDicInterfaces VELLIB EXPORT ZELDicMacroTargets
+# A build against the maker's platform installs the library alone: the platform is the maker's.
+set(ZELDIC_INSTALLED_LIBRARIES ZELDicMacro)
+if(NOT ZELDICMACRO_PLATFORM_SDK)
+  list(APPEND ZELDIC_INSTALLED_LIBRARIES QTXIDicInterfaces VELLIB)
+endif()
+install(TARGETS ${ZELDIC_INSTALLED_LIBRARIES} EXPORT ZELDicMacroTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libraries
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR} COMPONENT development)
 if(WIN32)
-  # Beside the MinGW import library, the one for Microsoft's linker.
-  install(FILES ${ZELDIC_MSVC_IMPORT_LIBRARY} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  # Beside each MinGW import library, the one for Microsoft's linker.
+  list(TRANSFORM ZELDIC_INSTALLED_LIBRARIES PREPEND ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/ OUTPUT_VARIABLE msvc_libraries)
+  list(TRANSFORM msvc_libraries APPEND .lib)
+  install(FILES ${msvc_libraries} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
   install(FILES cmake/ZELDicMacroMsvcImportLibrary.cmake DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 endif()
 install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)

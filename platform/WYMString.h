@@ -28,7 +28,12 @@ public:
     std::size_t GetLengthInBytes() const noexcept { return mLength; }
 
 private:
-    static constexpr std::size_t kInlineCapacity = 15;
+    // An enumerator, not a static member: Microsoft's compiler would export a static member of an
+    // exported class as data, and no caller needs it.
+    enum : std::size_t
+    {
+        kInlineCapacity = 15
+    };
 
     char* mText;
     std::size_t mLength = 0;

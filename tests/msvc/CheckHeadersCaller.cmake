@@ -1,6 +1,6 @@
 # Builds the README's caller ("Using it") as a caller built for Microsoft's ABI builds it: clang
 # in Microsoft's mode on the library's own headers, ZelDicMacroServices.h from HEADERS_DIR with
-# PLATFORM_DIR on the include path, and this folder's stand-in of the system's headers. Fails
+# PLATFORM_DIR on the include path, and the stand-in of the system's headers in SDK_STAND_IN. Fails
 # unless every import of its object is a name EXPORTS_OF (a DLL) exports, it links with lld-link
 # against IMPORT_LIBRARY, and it runs (under EMULATOR) in WORK beside DLLS and SAMPLE as the
 # package file it names, ending well and writing nothing.
@@ -36,7 +36,7 @@ if(WARNINGS_AS_ERRORS)
   set(werror -Werror)
 endif()
 execute_process(
-  COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c++17 -O2 -nostdinc -isystem ${CMAKE_CURRENT_LIST_DIR}/sdk
+  COMMAND ${CLANG} --target=i686-pc-windows-msvc -std=c++17 -O2 -nostdinc -isystem ${SDK_STAND_IN}
           -I${HEADERS_DIR} -I${PLATFORM_DIR} -Wall -Wextra ${werror} -c ${WORK}/caller.cpp -o ${WORK}/caller.obj
   COMMAND_ERROR_IS_FATAL ANY)
 
