@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" g++-mingw-w64-i686-posix wine wine32:i386 llvm
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}"
 build="$root/build/windows-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON \
   -DZELDICMACRO_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null

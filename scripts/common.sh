@@ -5,11 +5,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 # The install and package tests need pkg-config, dpkg-dev and file.
 base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
+# What every Windows build needs: the cross compiler and Wine; lld, which links the DLLs and their
+# PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
+# compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
+windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
 leg_packages=(lintian devscripts clang libclang-rt-dev valgrind clang-format clang-tidy git
-  g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang-tools)
+  "${windows_packages[@]}")
 
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()

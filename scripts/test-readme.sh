@@ -24,7 +24,7 @@ CXX=clang++ bash -euxc "${commands//DIR/$dir}"
 
 # The Windows build commands, then the MinGW caller line on the README's own snippet, in a
 # folder laid out like the project's root; the program it builds must run under Wine.
-bash "$root/scripts/require-packages.sh" g++-mingw-w64-i686-posix wine wine32:i386 llvm lld
+bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
 windows_build=$(block toolchain-mingw-i686.cmake)
 mingw_caller=$(block i686-w64-mingw32-g++-posix)
 [ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README shows no Windows build or caller" >&2; exit 1; }

@@ -4,8 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" g++-mingw-w64-i686-posix wine wine32:i386 \
-  lld llvm clang clang-tools # the linker and its PDBs, the import library, callers built for Microsoft's ABI
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}"
 build="$root/build/windows"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELDICMACRO_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
