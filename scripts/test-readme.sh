@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the README's plain build commands (build, test, install) as written, with DIR a
 # folder in build/; the pkg-config commands then run among the tests of that build. Then the
-# Windows build commands and the MinGW caller line, on the README's own caller snippet. The
+# Windows build commands, the build against the maker's SDK and the MinGW caller line, on the
+# README's own caller snippet. The
 # compiler is clang, as a user's CXX would choose it: the other optimized build of the
 # test command, the release workflow, is GCC's.
 set -euo pipefail
@@ -35,6 +36,20 @@ mkdir -p "$win32"
 keep_wine_server "$win32"
 bash -euxc "$windows_build"
 
+# The build against the maker's SDK as written, on the platform that the Windows tests build as
+# its maker would, laid out as an SDK; the install holds the library alone.
+sdk_commands=$(block ZELDICMACRO_PLATFORM_SDK)
+[ -n "$sdk_commands" ] || { echo "the README shows no build against the maker's SDK" >&2; exit 1; }
+sdk_install="$root/build/readme-sdk-install"
+rm -rf "$root/build/win32-sdk" "$sdk_install"
+sdk_commands=${sdk_commands//DIR/$sdk_install}
+bash -euxc "${sdk_commands//=SDK/=$win32/tests/msvc/sdk}"
+[ -f "$sdk_install/bin/ZELDicMacro.dll" ] && [ ! -e "$sdk_install/bin/VELLIB.dll" ] || {
+  echo "the install against the maker's SDK holds:" >&2
+  ls -R "$sdk_install" >&2
+  exit 1
+}
+
 caller="$root/build/readme-caller"
 rm -rf "$caller" && mkdir -p "$caller"
 ln -s "$root/ZELDicMacro" "$root/platform" "$root/build" "$caller/"
@@ -51,4 +66,4 @@ cp "$win32"/bin/*.dll "$caller/"
 cp "$root/examples/sample.pkg" "$caller/parts.pkg"
 (cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
 [ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
-echo "readme: the build, install, Windows build and MinGW caller commands ran as written"
+echo "readme: the build, install, Windows build, build against the SDK and MinGW caller commands ran as written"

@@ -9,6 +9,9 @@
 
 namespace
 {
+// The string is laid out on the caller's stack from the header: each compiler must make it alike.
+static_assert(sizeof(WYMString) == 24 && alignof(WYMString) == 4, "WYMString as the platform lays it out");
+
 // GCC takes __thiscall on a pointer to a free function as it does on a member, and warns that
 // it is no member: here the pointer stands for a member that only a name leads to.
 #pragma GCC diagnostic push

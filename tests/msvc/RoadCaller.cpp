@@ -2,10 +2,14 @@
 // "road-caller FILE PACKAGE ELEMENT" gets the package, loading FILE when needed, then the element,
 // and prints what it found as zeldic-lookup does, so that one table of expected lines serves both.
 #include "Kernel32.h"
+#include "WYMString.h"
 #include "ZelDicMacroServices.h"
 
 namespace
 {
+// The string is laid out on the caller's stack from the header: each compiler must make it alike.
+static_assert(sizeof(WYMString) == 24 && alignof(WYMString) == 4, "WYMString as the platform lays it out");
+
 constexpr unsigned kArgumentCount = 4;
 constexpr unsigned kArgumentCapacity = 256;
 
