@@ -14,6 +14,10 @@ constexpr std::size_t kShownNameBytes = 64;
 // Room for any path a user types, but not for a name made by mistake of a whole file's text.
 constexpr std::size_t kShownFileNameBytes = 512;
 constexpr std::string_view kCut = "...";
+constexpr std::string_view kPackage = "package";
+constexpr std::string_view kElement = "element";
+// A file whose lines end in CR alone would be one line, and load as nonsense.
+constexpr std::string_view kCrInsideTheLine = "CR inside the line (lines end in LF or CR LF)";
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -57,12 +61,14 @@ std::string Printable(std::string_view text, std::size_t limit, std::string_view
     return shown;
 }
 
-// Writes to standard error through a buffer of its own, so that it needs no memory.
+// Writes to standard error through a buffer of its own, so that it needs no memory. Flushed
+// by its user, not on destruction: a write may act on a thread's cancellation, and a
+// destructor may not unwind.
 class UnallocatedWriter
 {
 public:
     UnallocatedWriter() = default;
-    ~UnallocatedWriter() { Flush(); }
+    ~UnallocatedWriter() = default;
 
     UnallocatedWriter(const UnallocatedWriter&) = delete;
     UnallocatedWriter& operator=(const UnallocatedWriter&) = delete;
@@ -77,12 +83,13 @@ public:
         }
     }
 
-private:
     void Flush()
     {
         std::fwrite(mBuffer, 1, mUsed, stderr);
         mUsed = 0;
     }
+
+private:
 
     char mBuffer[256];
     std::size_t mUsed = 0;
@@ -109,6 +116,7 @@ void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view 
     out.Put(": ");
     out.Put(what);
     out.Put("\n");
+    out.Flush();
 }
 
 // Whether the first bytes of a file are those of UTF-16: a byte order mark, or a character of
@@ -173,7 +181,41 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
         return true;
     if (mPartial.find('\0', from) != std::string::npos)
         return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, mPartial));
-    return true;
+    return CheckStart(from, error);
+}
+
+// A line whose start already breaks a rule fails at once, with the fault its end would show:
+// a file of one unended line is otherwise held whole before it is refused.
+bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error) const
+{
+    // A CR followed by anything but the blanks and CRs that may end a line. The run of those
+    // at the end of the bytes seen before may hold the CR.
+    const std::size_t tail = from == 0 ? 0 : mPartial.find_last_not_of(kTrailing, from - 1) + 1;
+    const std::size_t cr = mPartial.find('\r', tail);
+    if (cr != std::string::npos && mPartial.find_first_not_of(kTrailing, cr) != std::string::npos)
+        return Fail(error, mLineNumber + 1, std::string(kCrInsideTheLine));
+
+    std::string_view start = mPartial;
+    if (mLineNumber == 0)
+    {
+        if (start.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, start.size()) == start)
+            return true;
+        if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            start.remove_prefix(kByteOrderMark.size());
+    }
+    start = SkipBlanks(start);
+    if (start.empty() || start.front() == '#')
+        return true;
+    // No further than a diagnostic shows of a keyword.
+    const std::string_view head = start.substr(0, kShownNameBytes + 1);
+    const std::size_t keywordEnd = head.find_first_of(kBlanks);
+    const std::string_view keyword = head.substr(0, keywordEnd);
+    // Only CRs may follow a CR, so they end the line.
+    const std::string_view typed = TrimTrailing(keyword);
+    const auto fits = [&](std::string_view known) {
+        return keywordEnd == std::string_view::npos ? known.substr(0, typed.size()) == typed : known == typed;
+    };
+    return fits(kPackage) || fits(kElement) || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
@@ -192,9 +234,8 @@ bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error
     if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         line.remove_prefix(kByteOrderMark.size());
     line = SkipBlanks(TrimTrailing(line));
-    // A file whose lines end in CR alone would be one line, and load as nonsense.
     if (line.find('\r') != std::string_view::npos)
-        return Fail(error, mLineNumber, "CR inside the line (lines end in LF or CR LF)");
+        return Fail(error, mLineNumber, std::string(kCrInsideTheLine));
     if (line.empty() || line.front() == '#')
         return true;
 
@@ -202,12 +243,12 @@ bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error
     const std::string_view keyword = line.substr(0, keywordEnd);
     const std::string_view name =
         keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
-    if (keyword != "package" && keyword != "element")
+    if (keyword != kPackage && keyword != kElement)
         return Fail(error, mLineNumber, "unknown keyword " + Quoted(keyword));
     if (name.empty())
         return Fail(error, mLineNumber, std::string(keyword) + " without a name");
 
-    if (keyword == "package")
+    if (keyword == kPackage)
     {
         PackageRef package(new Package(name, mFileName, mLineNumber));
         mCurrent = package.get();
@@ -241,12 +282,12 @@ std::string ShownFileName(std::string_view fileName)
     return Printable(fileName, kShownFileNameBytes, "");
 }
 
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
 {
     WriteDiagnostic(fileName, error.line, error.what);
 }
 
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what)
 {
     try
     {

@@ -36,6 +36,7 @@ public:
 
 private:
     bool Keep(std::string_view lineStart, PackageFileError& error);
+    bool CheckStart(std::size_t from, PackageFileError& error) const;
     bool ParseLine(std::string_view line, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
@@ -56,6 +57,7 @@ std::string Quoted(std::string_view name);
 std::string ShownFileName(std::string_view fileName);
 
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
-// Never throws, not even when memory has run out.
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept;
+// Throws nothing, not even when memory has run out; only a thread's cancellation, acted on at
+// the write, unwinds through it.
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error);
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what);
