@@ -206,16 +206,15 @@ bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error) co
     start = SkipBlanks(start);
     if (start.empty() || start.front() == '#')
         return true;
-    // No further than a diagnostic shows of a keyword.
+    // Refused once the keyword is known as far as a diagnostic shows it, so that where the
+    // blocks of the file begin changes no diagnostic.
     const std::string_view head = start.substr(0, kShownNameBytes + 1);
     const std::size_t keywordEnd = head.find_first_of(kBlanks);
-    const std::string_view keyword = head.substr(0, keywordEnd);
+    if (keywordEnd == std::string_view::npos && head.size() <= kShownNameBytes)
+        return true;
     // Only CRs may follow a CR, so they end the line.
-    const std::string_view typed = TrimTrailing(keyword);
-    const auto fits = [&](std::string_view known) {
-        return keywordEnd == std::string_view::npos ? known.substr(0, typed.size()) == typed : known == typed;
-    };
-    return fits(kPackage) || fits(kElement) || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
+    const std::string_view typed = TrimTrailing(head.substr(0, keywordEnd));
+    return typed == kPackage || typed == kElement || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
