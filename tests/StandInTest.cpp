@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +15,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -155,12 +161,6 @@ TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
 // the system may give it the deleted file's number.
 TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
 {
-#ifdef _WIN32
-    // Wine deletes a file held open only once it is closed, and until then makes a file of that
-    // name anew in the same file, which is then the loaded one; Windows does not.
-    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "Wine makes a file anew in a deleted one that is still open";
-#endif
     for (const std::string generation : {"First", "Second", "Third"})
     {
         SCOPED_TRACE(generation);
@@ -172,13 +172,19 @@ TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
     }
 }
 
-#ifndef _WIN32
-// A loaded file is not kept open: a host that loads many files would run out of descriptors.
+// A loaded file is not kept open: a host that loads many files would run out of descriptors
+// or handles.
 TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
 {
     const auto openDescriptors = [] {
+#ifdef _WIN32
+        DWORD handles = 0;
+        EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles));
+        return static_cast<std::ptrdiff_t>(handles);
+#else
         const std::filesystem::directory_iterator listed("/proc/self/fd");
         return std::distance(begin(listed), end(listed));
+#endif
     };
     const auto before = openDescriptors();
     for (int i = 0; i < 20; ++i)
@@ -188,7 +194,63 @@ TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
     }
     EXPECT_EQ(openDescriptors(), before);
 }
-#endif
+
+// Nothing of a loaded file is held: another program may replace it, delete it and remove its
+// directory, as an editor's save does. Windows failed each of these while the file was open.
+TEST(StandInManagerTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemoved)
+{
+    const std::filesystem::path directory = TempFile::Directory() + "saved";
+    std::filesystem::create_directory(directory);
+    const std::filesystem::path loaded = directory / "file.pkg";
+    std::ofstream(loaded, std::ios::binary) << "package Saved first\n";
+    ASSERT_EQ(LoadFile(loaded.string()), S_OK);
+
+    // Written beside it, then put in its place.
+    const std::filesystem::path written = directory / "file.pkg.new";
+    std::ofstream(written, std::ios::binary) << "package Saved second\n";
+    std::error_code error;
+    std::filesystem::rename(written, loaded, error);
+    EXPECT_FALSE(error) << "replaced: " << error.message();
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    EXPECT_TRUE(HasPackage("Saved second"));
+
+    // Deleted, then made anew.
+    EXPECT_TRUE(std::filesystem::remove(loaded, error)) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(loaded)) << "deleted, but still there";
+    std::ofstream(loaded, std::ios::binary) << "package Saved third\n";
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    EXPECT_TRUE(HasPackage("Saved third"));
+
+    std::filesystem::remove(loaded, error);
+    EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
+}
+
+// A file that failed to load is read and reported once while it stays as it is: a host that
+// asks in a loop would fill its log. Changed, it is read afresh.
+TEST(StandInManagerTest, ABrokenFileIsReportedOnceUntilItChanges)
+{
+    const TempFile file("broken", "package Reported once\nbroken\n");
+    const auto load = [&](const std::string& diagnostic) {
+        testing::internal::CaptureStderr();
+        const HRESULT loaded = LoadFile(file.Path());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic);
+        return loaded;
+    };
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"broken\"\n"), 0);
+    for (int again = 0; again < 3; ++again)
+        EXPECT_LT(load(""), 0) << again;
+
+    // Broken otherwise, at the same size: its time of writing tells.
+    const auto written = std::filesystem::last_write_time(file.Path());
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\nbrokeN\n";
+    std::filesystem::last_write_time(file.Path(), written + std::chrono::seconds(2));
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"brokeN\"\n"), 0);
+    EXPECT_LT(load(""), 0);
+
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\n";
+    EXPECT_EQ(load(""), S_OK);
+    EXPECT_TRUE(HasPackage("Reported once"));
+}
 
 enum class Spelling
 {
@@ -394,8 +456,12 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     const Pipe pipe;
 #ifdef _WIN32
     // Device names, in any case, with or without an extension, in any directory.
-    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",      "nul.pkg",  "CON",        "COM1",
-                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt", kData + "PRN"};
+    // A colon may follow the name. Wine opens "COM1:" as a serial port, and fails to open "CON:";
+    // the console's names open there as consoles, which only Windows may wait on.
+    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",     "nul.pkg",     "CON",          "COM1",
+                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt",   kData + "PRN",  "CON:",
+                                                 "COM1:",     "NUL:",     "nul.txt:",   kData + "aux:", "CONIN$",
+                                                 "conout$",   "CONIN$.pkg", kData + "CONOUT$"};
 #else
     const std::vector<std::string> notRegular = {pipe.Path(), "/dev/null", "/dev/zero"};
 #endif
@@ -416,6 +482,48 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
         std::filesystem::remove(path);
     }
 }
+
+#ifdef _WIN32
+// A colon after a file's name begins the name of one of its streams: that is no device.
+TEST(StandInManagerTest, AStreamNamedLikeADeviceIsNoDevice)
+{
+    const TempFile file("streamed", "package Streamed\n");
+    const std::string stream = file.Path() + ":NUL";
+    std::ofstream(stream, std::ios::binary) << "package Stream named NUL\n";
+    testing::internal::CaptureStderr();
+    const HRESULT loaded = LoadFile(stream);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    // Wine keeps no streams: there the stream is neither written nor opened.
+    if (SUCCEEDED(loaded))
+        EXPECT_TRUE(HasPackage("Stream named NUL"));
+    else
+        EXPECT_EQ(diagnostic.rfind(stream + ": cannot open the file: ", 0), 0u) << diagnostic;
+}
+#else
+// The kind of a file is known before it is opened: opened for reading, a FIFO would let a
+// writer that waits for a reader go on, and what it wrote would be lost.
+TEST(StandInManagerTest, AFifoWriterWaitingForAReaderGoesOnWaiting)
+{
+    const Pipe pipe;
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+        const int written = open(pipe.Path().c_str(), O_WRONLY | O_CLOEXEC);
+        opened = true;
+        close(written);
+    });
+    // Time for the writer to reach its open; should it come later, the test proves less.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(pipe.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), pipe.Path() + ": is not a regular file\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened) << "the writer was let go";
+
+    const int reader = open(pipe.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    close(reader);
+}
+#endif
 
 // Paths longer than the 260 characters that Windows allows a path without the \\?\ prefix.
 TEST(StandInManagerTest, LongPathsLoad)
