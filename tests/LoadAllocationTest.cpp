@@ -56,6 +56,7 @@ TEST(LoadAllocationTest, PackagesOfAFileShareOneCopyOfItsName)
     std::filesystem::remove(directory + shortName);
     std::filesystem::remove(directory + longFile);
 }
+
 struct UnendedLineCase
 {
     const char* name;

@@ -458,9 +458,9 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     // Device names, in any case, with or without an extension, in any directory.
     // A colon may follow the name. Wine opens "COM1:" as a serial port, and fails to open "CON:";
     // the console's names open there as consoles, which only Windows may wait on.
-    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",     "nul.pkg",     "CON",          "COM1",
-                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt",   kData + "PRN",  "CON:",
-                                                 "COM1:",     "NUL:",     "nul.txt:",   kData + "aux:", "CONIN$",
+    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",        "nul.pkg",        "CON",          "COM1",
+                                                 "Com9.pkg",  "lpt1.x.y",   "AUX .txt",       kData + "PRN",  "CON:",
+                                                 "COM1:",     "NUL:",       "nul.txt:",       kData + "aux:", "CONIN$",
                                                  "conout$",   "CONIN$.pkg", kData + "CONOUT$"};
 #else
     const std::vector<std::string> notRegular = {pipe.Path(), "/dev/null", "/dev/zero"};

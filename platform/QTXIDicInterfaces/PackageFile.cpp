@@ -90,7 +90,6 @@ public:
     }
 
 private:
-
     char mBuffer[256];
     std::size_t mUsed = 0;
 };

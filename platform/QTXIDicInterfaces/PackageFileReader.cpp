@@ -9,9 +9,9 @@
 #include <utility>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <cctype>
 #include <cstring>
-#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>

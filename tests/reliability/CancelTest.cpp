@@ -106,19 +106,17 @@ TEST_P(PendingCancelTest, EndsTheRequestAsCancelledAndLeavesTheDictionaryFree)
 
 INSTANTIATE_TEST_SUITE_P(
     Request, PendingCancelTest,
-    testing::Values(PendingCase{"Load", [](const std::string& fileName) { LoadFile(fileName); }},
-                    PendingCase{"GetPackage",
-                                [](const std::string& fileName) {
-                                    ReleaseIfAny(ZelDicMacroServices::GetPackage("Pending GetPackage", fileName.c_str()));
-                                }},
-                    PendingCase{"GetPackageReporting",
-                                [](const std::string& fileName) {
-                                    ReleaseIfAny(ZelDicMacroServices::GetPackage("", fileName.c_str()));
-                                }},
-                    PendingCase{"GetElementReporting",
-                                [](const std::string&) {
-                                    ReleaseIfAny(ZelDicMacroServices::GetElement(nullptr, "Pending"));
-                                }}),
+    testing::Values(
+        PendingCase{"Load", [](const std::string& fileName) { LoadFile(fileName); }},
+        PendingCase{"GetPackage",
+                    [](const std::string& fileName) {
+                        ReleaseIfAny(ZelDicMacroServices::GetPackage("Pending GetPackage", fileName.c_str()));
+                    }},
+        PendingCase{
+            "GetPackageReporting",
+            [](const std::string& fileName) { ReleaseIfAny(ZelDicMacroServices::GetPackage("", fileName.c_str())); }},
+        PendingCase{"GetElementReporting",
+                    [](const std::string&) { ReleaseIfAny(ZelDicMacroServices::GetElement(nullptr, "Pending")); }}),
     [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 
 // The thread that reads a file is cancelled while its diagnostic waits, and so is a caller
