@@ -107,19 +107,27 @@ public:
         BY_HANDLE_FILE_INFORMATION info;
         if (GetFileType(mHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle, &info))
             return FileKind::Other;
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-        identity.born = Time(info.ftCreationTime);
-        // Where the file system offers it: the whole ID, which counts the reuses of a number,
-        // and the volume's serial number in full.
+        // Where the file system offers it, the whole file ID, which counts the reuses of a
+        // number; else the index, and the time the file was made to tell a reused one apart.
         FILE_ID_INFO id;
-        if (GetFileInformationByHandleEx(mHandle, FileIdInfo, &id, sizeof id))
+        const bool wholeId = GetFileInformationByHandleEx(mHandle, FileIdInfo, &id, sizeof id);
+        if (wholeId)
         {
             static_assert(sizeof id.FileId.Identifier == 2 * sizeof identity.index);
             identity.volume = id.VolumeSerialNumber;
             std::memcpy(&identity.index, id.FileId.Identifier, sizeof identity.index);
             std::memcpy(&identity.indexHigh, id.FileId.Identifier + sizeof identity.index, sizeof identity.indexHigh);
         }
+        else
+        {
+            identity.volume = info.dwVolumeSerialNumber;
+            identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        }
+        // Files of two volumes without a serial number, as Wine gives some, may have one number:
+        // the time tells them apart. Wine's time of making is that of the file's last change,
+        // so a file written to on such a volume is taken there for a new one.
+        if (!wholeId || identity.volume == 0)
+            identity.born = Time(info.ftCreationTime);
         return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
     }
 

@@ -9,10 +9,10 @@
 #include <tuple>
 
 // The file itself, whatever path names it: device and inode, or volume and file ID. The
-// system may give the number of a deleted file to a new one, so the time the file was made,
-// where the system keeps it, goes with the number. Windows file systems that count the reuses
-// of a number give a file ID of 128 bits; on the others, and where the volume has no serial
-// number, the time tells two files of one number apart.
+// system may give the number of a deleted file to a new one. On Linux the time the file was
+// made, where the file system keeps it, tells the two apart. On Windows the file ID of 128
+// bits counts the reuses of a number where the file system has one (NTFS, ReFS); elsewhere,
+// and on a volume without a serial number, the time the file was made goes with the number.
 struct FileIdentity
 {
     std::uint64_t volume = 0;
