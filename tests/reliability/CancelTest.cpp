@@ -37,7 +37,7 @@ public:
     RequestThread(const RequestThread&) = delete;
     RequestThread& operator=(const RequestThread&) = delete;
 
-    void Cancel() { EXPECT_EQ(pthread_cancel(mThread), 0); }
+    void Cancel() const { EXPECT_EQ(pthread_cancel(mThread), 0); }
 
     // Whether the thread ended as cancelled.
     bool Join()
