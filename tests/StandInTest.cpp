@@ -189,7 +189,8 @@ TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
 }
 
 // A loaded file is not kept open: a host that loads many files would run out of descriptors
-// or handles.
+// or handles. Wine's count of a process's handles does not grow with the files it opens, so
+// there this proves nothing; the test of a file saved anew shows it there.
 TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
 {
     const auto openDescriptors = [] {
