@@ -1,6 +1,7 @@
 // Package files: parsing, and diagnostics.
 #include "PackageFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <new>
@@ -155,6 +156,7 @@ bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
         if (!ParseLine(mPartial, error))
             return false;
         mPartial.clear();
+        mStart = {};
     }
     for (;;)
     {
@@ -185,14 +187,17 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
 
 // A line whose start already breaks a rule fails at once, with the fault its end would show:
 // a file of one unended line is otherwise held whole before it is refused.
-bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error) const
+bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error)
 {
-    // A CR followed by anything but the blanks and CRs that may end a line. The run of those
-    // at the end of the bytes seen before may hold the CR.
-    const std::size_t tail = from == 0 ? 0 : mPartial.find_last_not_of(kTrailing, from - 1) + 1;
-    const std::size_t cr = mPartial.find('\r', tail);
-    if (cr != std::string::npos && mPartial.find_first_not_of(kTrailing, cr) != std::string::npos)
+    // A CR followed by anything but the blanks and CRs that may end a line; one CR seen in the
+    // bytes before may be followed by the new ones.
+    if (!mStart.crSeen)
+        from = mPartial.find('\r', from);
+    mStart.crSeen = from != std::string::npos;
+    if (mStart.crSeen && mPartial.find_first_not_of(kTrailing, from) != std::string::npos)
         return Fail(error, mLineNumber + 1, std::string(kCrInsideTheLine));
+    if (mStart.valid)
+        return true;
 
     std::string_view start = mPartial;
     if (mLineNumber == 0)
@@ -202,18 +207,23 @@ bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error) co
         if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark)
             start.remove_prefix(kByteOrderMark.size());
     }
-    start = SkipBlanks(start);
-    if (start.empty() || start.front() == '#')
+    // Blanks are skipped once, not again with each block of a line of blanks.
+    const std::size_t skipped = std::max(mStart.blanks, mPartial.size() - start.size());
+    const std::size_t keywordBegin = mPartial.find_first_not_of(kBlanks, skipped);
+    mStart.blanks = keywordBegin == std::string::npos ? mPartial.size() : keywordBegin;
+    start = std::string_view(mPartial).substr(mStart.blanks);
+    if (start.empty())
         return true;
     // Refused once the keyword is known as far as a diagnostic shows it, so that where the
     // blocks of the file begin changes no diagnostic.
     const std::string_view head = start.substr(0, kShownNameBytes + 1);
     const std::size_t keywordEnd = head.find_first_of(kBlanks);
-    if (keywordEnd == std::string_view::npos && head.size() <= kShownNameBytes)
+    if (start.front() != '#' && keywordEnd == std::string_view::npos && head.size() <= kShownNameBytes)
         return true;
     // Only CRs may follow a CR, so they end the line.
     const std::string_view typed = TrimTrailing(head.substr(0, keywordEnd));
-    return typed == kPackage || typed == kElement || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
+    mStart.valid = start.front() == '#' || typed == kPackage || typed == kElement;
+    return mStart.valid || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)

@@ -36,12 +36,18 @@ public:
 
 private:
     bool Keep(std::string_view lineStart, PackageFileError& error);
-    bool CheckStart(std::size_t from, PackageFileError& error) const;
+    bool CheckStart(std::size_t from, PackageFileError& error);
     bool ParseLine(std::string_view line, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
     std::string mPartial;                         // the start of a line that goes on in a later block
-    LineNumber mLineNumber = 0;                   // of the last line parsed
+    struct
+    {
+        std::size_t blanks = 0; // of mPartial, that lead the line
+        bool valid = false;     // whether its start is that of a valid line
+        bool crSeen = false;    // then only blanks and CRs may follow
+    } mStart;
+    LineNumber mLineNumber = 0; // of the last line parsed
     PackageTable mParsed;
     Package* mCurrent = nullptr;
 };
