@@ -98,13 +98,13 @@ TEST_P(UnendedLineTest, FailsWithinItsFirstBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, UnendedLineTest,
-    testing::Values(UnendedLineCase{"UnknownKeyword", "", "A",
-                                    ":1: unknown keyword \"" + std::string(64, 'A') + "...\""},
-                    UnendedLineCase{"KeywordRunsOn", "package Before\n  packaged", "d",
-                                    ":2: unknown keyword \"packaged" + std::string(56, 'd') + "...\""},
-                    UnendedLineCase{"CrAlone", "package One\r", "element Two\r",
-                                    ":1: CR inside the line (lines end in LF or CR LF)"},
-                    UnendedLineCase{"CrAfterBlanks", "# a comment \r \t", "x",
-                                    ":1: CR inside the line (lines end in LF or CR LF)"}),
+    testing::Values(
+        UnendedLineCase{"UnknownKeyword", "", "A", ":1: unknown keyword \"" + std::string(64, 'A') + "...\""},
+        UnendedLineCase{"KeywordRunsOn", "package Before\n  packaged", "d",
+                        ":2: unknown keyword \"packaged" + std::string(56, 'd') + "...\""},
+        UnendedLineCase{"CrAlone", "package One\r", "element Two\r",
+                        ":1: CR inside the line (lines end in LF or CR LF)"},
+        UnendedLineCase{"CrAfterBlanks", "# a comment \r \t", "x", ":1: CR inside the line (lines end in LF or CR LF)"},
+        UnendedLineCase{"NoNameBeforeCrs", "package", "\r", ":1: package without a name"}),
     [](const testing::TestParamInfo<UnendedLineCase>& info) { return std::string(info.param.name); });
 } // namespace

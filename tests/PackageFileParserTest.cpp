@@ -61,6 +61,10 @@ TEST(PackageFileParserTest, ParsesInBlocksOfAnySizeAsInOne)
         "packag Short\n",
         "elements A\n",
         "package A\rB\n",
+        "package\r\r\r\n",
+        "element X\r \r\npackage P\n",
+        "package A\r\0\n"s,
+        "package A\r\r",
     };
     for (const std::string& content : contents)
     {

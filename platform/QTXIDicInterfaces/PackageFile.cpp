@@ -146,15 +146,15 @@ bool Fail(PackageFileError& error, LineNumber line, std::string what)
 
 bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 {
-    if (!mPartial.empty())
+    if (!mPartial.empty() || mStart.parsed)
     {
         const std::size_t end = block.find('\n');
         if (end == std::string_view::npos)
             return Keep(block, error);
-        mPartial.append(block.substr(0, end));
-        block.remove_prefix(end + 1);
-        if (!ParseLine(mPartial, error))
+        if (mStart.parsed ? !EndParsed(block.substr(0, end), error)
+                          : !ParseLine(mPartial.append(block.substr(0, end)), error))
             return false;
+        block.remove_prefix(end + 1);
         mPartial.clear();
         mStart = {};
     }
@@ -173,6 +173,8 @@ bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 // for gigabytes.
 bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
 {
+    if (mStart.parsed)
+        return EndParsed(lineStart, error);
     // What a NUL byte means depends on the file's first two bytes, so the first line waits
     // for them.
     const bool undecided = mLineNumber == 0 && mPartial.size() < 2;
@@ -189,13 +191,19 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
 // a file of one unended line is otherwise held whole before it is refused.
 bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error)
 {
-    // A CR followed by anything but the blanks and CRs that may end a line; one CR seen in the
-    // bytes before may be followed by the new ones.
-    if (!mStart.crSeen)
-        from = mPartial.find('\r', from);
-    mStart.crSeen = from != std::string::npos;
-    if (mStart.crSeen && mPartial.find_first_not_of(kTrailing, from) != std::string::npos)
-        return Fail(error, mLineNumber + 1, std::string(kCrInsideTheLine));
+    // After a CR only the blanks and CRs that end a line may come, so the line is known
+    // whole: it is parsed at once, and the rest of it is not kept.
+    const std::size_t cr = mPartial.find('\r', from);
+    if (cr != std::string::npos)
+    {
+        if (mPartial.find_first_not_of(kTrailing, cr) != std::string::npos)
+            return Fail(error, mLineNumber + 1, std::string(kCrInsideTheLine));
+        if (!ParseLine(std::string_view(mPartial).substr(0, cr), error))
+            return false;
+        mPartial.clear();
+        mStart.parsed = true;
+        return true;
+    }
     if (mStart.valid)
         return true;
 
@@ -224,6 +232,15 @@ bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error)
     const std::string_view typed = TrimTrailing(head.substr(0, keywordEnd));
     mStart.valid = start.front() == '#' || typed == kPackage || typed == kElement;
     return mStart.valid || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
+}
+
+// More of a line parsed at its first CR, up to its end at the latest.
+bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error) const
+{
+    if (rest.find('\0') != std::string_view::npos)
+        return Fail(error, mLineNumber, NulByteIn(mLineNumber, {}));
+    return rest.find_first_not_of(kTrailing) == std::string_view::npos ||
+           Fail(error, mLineNumber, std::string(kCrInsideTheLine));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)

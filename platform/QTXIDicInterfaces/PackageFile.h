@@ -37,6 +37,7 @@ public:
 private:
     bool Keep(std::string_view lineStart, PackageFileError& error);
     bool CheckStart(std::size_t from, PackageFileError& error);
+    bool EndParsed(std::string_view rest, PackageFileError& error) const;
     bool ParseLine(std::string_view line, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
@@ -45,7 +46,7 @@ private:
     {
         std::size_t blanks = 0; // of mPartial, that lead the line
         bool valid = false;     // whether its start is that of a valid line
-        bool crSeen = false;    // then only blanks and CRs may follow
+        bool parsed = false;    // at its first CR, after which only blanks and CRs may come
     } mStart;
     LineNumber mLineNumber = 0; // of the last line parsed
     PackageTable mParsed;
