@@ -65,6 +65,13 @@ TEST(PackageFileParserTest, ParsesInBlocksOfAnySizeAsInOne)
         "element X\r \r\npackage P\n",
         "package A\r\0\n"s,
         "package A\r\r",
+        // Lines of two faults: the first in the order of the bytes is named.
+        "AAA X\0\n"s,
+        "AAA X\r y\n",
+        "package A\r x\0\n"s,
+        "package A\r \0x\n"s,
+        "elemen\0t X\n"s,
+        "element X\0\r\n"s,
     };
     for (const std::string& content : contents)
     {

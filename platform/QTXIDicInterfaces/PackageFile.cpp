@@ -142,7 +142,35 @@ bool Fail(PackageFileError& error, LineNumber line, std::string what)
     error.what = std::move(what);
     return false;
 }
+// Where the keyword of a line's content begins: after the blanks that lead it, and on the
+// first line a byte order mark; skipped bytes are known to be such already.
+std::size_t KeywordBegin(std::string_view content, bool firstLine, std::size_t skipped)
+{
+    if (firstLine && content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        skipped = std::max(skipped, kByteOrderMark.size());
+    const std::size_t begin = content.find_first_not_of(kBlanks, skipped);
+    return begin == std::string_view::npos ? content.size() : begin;
+}
 } // namespace
+
+// The keyword of a line's content, the line up to its first CR: decided at the blank or the CR
+// after it, at its byte beyond what a diagnostic shows, or at the end of the line. Complete
+// when a CR or the end of the line has closed the content.
+PackageFileParser::Keyword PackageFileParser::JudgeKeyword(std::string_view content, std::size_t begin, bool complete)
+{
+    if (begin == content.size())
+        return {complete ? Keyword::Fine : Keyword::Undecided, 0, {}};
+    if (content[begin] == '#')
+        return {Keyword::Fine, 0, {}};
+    const std::string_view head = content.substr(begin, kShownNameBytes + 1);
+    const std::size_t end = head.find_first_of(kBlanks);
+    const bool cut = end == std::string_view::npos && head.size() > kShownNameBytes;
+    if (end == std::string_view::npos && !cut && !complete)
+        return {Keyword::Undecided, 0, {}};
+    const std::string_view typed = head.substr(0, end);
+    const std::size_t at = end != std::string_view::npos ? begin + end : cut ? begin + kShownNameBytes : content.size();
+    return {typed == kPackage || typed == kElement ? Keyword::Fine : Keyword::Bad, at, typed};
+}
 
 bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 {
@@ -169,8 +197,10 @@ bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
     }
 }
 
-// A NUL byte fails the line at once, before its end is found: a binary file may have none
-// for gigabytes.
+// A line whose start already shows a fault fails at once, before its end is found: a binary
+// file may have no end of line for gigabytes. Faults are found in the order of the bytes that
+// show them, as ParseLine finds them in a whole line, so that where the blocks of a file begin
+// changes no diagnostic.
 bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
 {
     if (mStart.parsed)
@@ -182,65 +212,57 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
     mPartial.append(lineStart);
     if (mLineNumber == 0 && mPartial.size() < 2)
         return true;
-    if (mPartial.find('\0', from) != std::string::npos)
-        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, mPartial));
-    return CheckStart(from, error);
-}
 
-// A line whose start already breaks a rule fails at once, with the fault its end would show:
-// a file of one unended line is otherwise held whole before it is refused.
-bool PackageFileParser::CheckStart(std::size_t from, PackageFileError& error)
-{
-    // After a CR only the blanks and CRs that end a line may come, so the line is known
-    // whole: it is parsed at once, and the rest of it is not kept.
-    const std::size_t cr = mPartial.find('\r', from);
-    if (cr != std::string::npos)
+    const std::string_view line = mPartial;
+    if (mStart.cr == std::string_view::npos)
+        mStart.cr = line.find('\r', from);
+    const std::string_view content = line.substr(0, mStart.cr);
+    const bool complete = mStart.cr != std::string_view::npos;
+    if (!mStart.fine)
     {
-        if (mPartial.find_first_not_of(kTrailing, cr) != std::string::npos)
-            return Fail(error, mLineNumber + 1, std::string(kCrInsideTheLine));
-        if (!ParseLine(std::string_view(mPartial).substr(0, cr), error))
+        mStart.blanks = KeywordBegin(content, mLineNumber == 0, mStart.blanks);
+        const Keyword keyword = JudgeKeyword(content, mStart.blanks, complete);
+        mStart.fine = keyword.start == Keyword::Fine;
+        if (!FaultInContent(line, line.find('\0', from), keyword, content.size(), error))
             return false;
-        mPartial.clear();
-        mStart.parsed = true;
-        return true;
     }
-    if (mStart.valid)
+    else if (!FaultInContent(line, line.find('\0', from), {}, content.size(), error))
+        return false;
+    if (!complete)
         return true;
-
-    std::string_view start = mPartial;
-    if (mLineNumber == 0)
-    {
-        if (start.size() < kByteOrderMark.size() && kByteOrderMark.substr(0, start.size()) == start)
-            return true;
-        if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-            start.remove_prefix(kByteOrderMark.size());
-    }
-    // Blanks are skipped once, not again with each block of a line of blanks.
-    const std::size_t skipped = std::max(mStart.blanks, mPartial.size() - start.size());
-    const std::size_t keywordBegin = mPartial.find_first_not_of(kBlanks, skipped);
-    mStart.blanks = keywordBegin == std::string::npos ? mPartial.size() : keywordBegin;
-    start = std::string_view(mPartial).substr(mStart.blanks);
-    if (start.empty())
-        return true;
-    // Refused once the keyword is known as far as a diagnostic shows it, so that where the
-    // blocks of the file begin changes no diagnostic.
-    const std::string_view head = start.substr(0, kShownNameBytes + 1);
-    const std::size_t keywordEnd = head.find_first_of(kBlanks);
-    if (start.front() != '#' && keywordEnd == std::string_view::npos && head.size() <= kShownNameBytes)
-        return true;
-    // Only CRs may follow a CR, so they end the line.
-    const std::string_view typed = TrimTrailing(head.substr(0, keywordEnd));
-    mStart.valid = start.front() == '#' || typed == kPackage || typed == kElement;
-    return mStart.valid || Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(typed));
+    if (!ParseContent(content, error))
+        return false;
+    // Only blanks and CRs may follow the CR, so nothing more of the line is kept.
+    mStart.parsed = true;
+    const bool rest = EndParsed(line.substr(mStart.cr), error);
+    mPartial.clear();
+    return rest;
 }
 
-// More of a line parsed at its first CR, up to its end at the latest.
+// The first fault before the end of a line's content, where nul and keyword show one: the
+// earlier of them, a NUL byte before a keyword decided at that byte.
+bool PackageFileParser::FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword,
+                                       std::size_t contentEnd, PackageFileError& error) const
+{
+    const std::size_t bad = keyword.start == Keyword::Bad ? keyword.at : std::string_view::npos;
+    const std::size_t first = std::min(nul, bad);
+    if (first == std::string_view::npos || first > contentEnd)
+        return true;
+    if (first == nul)
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
+    return Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(keyword.typed));
+}
+
+// What follows the content of a line parsed at its first CR, up to the line's end at the
+// latest: blanks and CRs only.
 bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error) const
 {
-    if (rest.find('\0') != std::string_view::npos)
+    const std::size_t wrong = rest.find_first_not_of(kTrailing);
+    if (wrong == std::string_view::npos)
+        return true;
+    if (rest[wrong] == '\0')
         return Fail(error, mLineNumber, NulByteIn(mLineNumber, {}));
-    return rest.find_first_not_of(kTrailing) == std::string_view::npos ||
-           Fail(error, mLineNumber, std::string(kCrInsideTheLine));
+    return Fail(error, mLineNumber, std::string(kCrInsideTheLine));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
@@ -254,13 +276,19 @@ bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
 
 bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
 {
-    if (line.find('\0') != std::string_view::npos)
-        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
+    const std::size_t cr = line.find('\r');
+    const std::string_view content = line.substr(0, cr);
+    const Keyword keyword = JudgeKeyword(content, KeywordBegin(content, mLineNumber == 0, 0), true);
+    return FaultInContent(line, line.find('\0'), keyword, content.size(), error) && ParseContent(content, error) &&
+           (cr == std::string_view::npos || EndParsed(line.substr(cr), error));
+}
+
+// The content of a line: the line up to its first CR, if any.
+bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& error)
+{
     if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         line.remove_prefix(kByteOrderMark.size());
     line = SkipBlanks(TrimTrailing(line));
-    if (line.find('\r') != std::string_view::npos)
-        return Fail(error, mLineNumber, std::string(kCrInsideTheLine));
     if (line.empty() || line.front() == '#')
         return true;
 

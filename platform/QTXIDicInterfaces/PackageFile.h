@@ -35,18 +35,36 @@ public:
     bool Finish(PackageTable& packages, PackageFileError& error);
 
 private:
+    // How far the start of a line tells whether it can be valid.
+    struct Keyword
+    {
+        enum Start
+        {
+            Undecided,
+            Fine,
+            Bad
+        } start;
+        std::size_t at; // of the byte that decided a bad one
+        std::string_view typed;
+    };
+
+    static Keyword JudgeKeyword(std::string_view content, std::size_t begin, bool complete);
     bool Keep(std::string_view lineStart, PackageFileError& error);
-    bool CheckStart(std::size_t from, PackageFileError& error);
+    bool FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword, std::size_t contentEnd,
+                        PackageFileError& error) const;
     bool EndParsed(std::string_view rest, PackageFileError& error) const;
     bool ParseLine(std::string_view line, PackageFileError& error);
+    bool ParseContent(std::string_view line, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
     std::string mPartial;                         // the start of a line that goes on in a later block
+    // What the start of the line in mPartial has shown.
     struct
     {
-        std::size_t blanks = 0; // of mPartial, that lead the line
-        bool valid = false;     // whether its start is that of a valid line
-        bool parsed = false;    // at its first CR, after which only blanks and CRs may come
+        std::size_t blanks = 0;                  // that lead it, with a byte order mark
+        std::size_t cr = std::string_view::npos; // its first CR, which ends its content
+        bool fine = false;                       // its keyword, or that it is a comment
+        bool parsed = false;                     // at its CR, after which only blanks and CRs may come
     } mStart;
     LineNumber mLineNumber = 0; // of the last line parsed
     PackageTable mParsed;
