@@ -142,6 +142,7 @@ bool Fail(PackageFileError& error, LineNumber line, std::string what)
     error.what = std::move(what);
     return false;
 }
+
 // Where the keyword of a line's content begins: after the blanks that lead it, and on the
 // first line a byte order mark; skipped bytes are known to be such already.
 std::size_t KeywordBegin(std::string_view content, bool firstLine, std::size_t skipped)

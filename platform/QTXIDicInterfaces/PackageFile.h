@@ -21,7 +21,9 @@ struct PackageFileError
 };
 
 // Parses a package file as its bytes arrive, in blocks of any size. A fault is found in the
-// block that holds it, so that a file that is no package file need not be read on.
+// block that shows it, also before its line ends, so that a file that is no package file need
+// not be read on nor held; faults are named in the order of the bytes that show them, so that
+// the blocks change no diagnostic.
 class PackageFileParser
 {
 public:
@@ -63,7 +65,7 @@ private:
     {
         std::size_t blanks = 0;                  // that lead it, with a byte order mark
         std::size_t cr = std::string_view::npos; // its first CR, which ends its content
-        bool fine = false;                       // its keyword, or that it is a comment
+        bool fine = false;                       // its keyword is valid, or it is a comment
         bool parsed = false;                     // at its CR, after which only blanks and CRs may come
     } mStart;
     LineNumber mLineNumber = 0; // of the last line parsed
