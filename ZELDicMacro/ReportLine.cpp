@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <cstdio>
 #else
+#include <cxxabi.h>
 #include <iostream>
 #endif
 
@@ -36,7 +37,8 @@ void WriteWhole(const char* line, std::size_t length)
     std::fflush(stdout);
 #else
     // The caller's std::cout: written through its buffer, so that neither its state nor its
-    // exception mask is read or changed, and nothing its buffer throws goes further.
+    // exception mask is read or changed, and nothing its buffer throws goes further; only the
+    // unwinding of a thread cancelled at the write does.
     std::streambuf* const buffer = std::cout.rdbuf();
     if (!buffer)
         return;
@@ -44,6 +46,10 @@ void WriteWhole(const char* line, std::size_t length)
     {
         buffer->sputn(line, static_cast<std::streamsize>(length));
         buffer->pubsync();
+    }
+    catch (const abi::__forced_unwind&)
+    {
+        throw;
     }
     catch (...)
     {

@@ -31,9 +31,13 @@ std::atomic<std::size_t> gAllocations{0};
 
 // A load and a store rather than an atomic increment: no locked instruction, so counting
 // costs next to nothing in the measurements it takes part in.
-void Count()
+std::atomic<std::size_t> gLargest{0};
+
+void Count(std::size_t size)
 {
     gAllocations.store(gAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (size > gLargest.load(std::memory_order_relaxed))
+        gLargest.store(size, std::memory_order_relaxed);
 }
 
 void* RawAllocate(std::size_t size)
@@ -60,6 +64,16 @@ std::size_t AllocationCount()
     return gAllocations.load(std::memory_order_relaxed);
 }
 
+std::size_t LargestAllocation()
+{
+    return gLargest.load(std::memory_order_relaxed);
+}
+
+void ForgetLargestAllocation()
+{
+    gLargest.store(0, std::memory_order_relaxed);
+}
+
 bool CountsMalloc()
 {
 #if defined(COUNTING_ALLOCATOR_MALLOC)
@@ -71,7 +85,7 @@ bool CountsMalloc()
 
 void* operator new(std::size_t size)
 {
-    Count();
+    Count(size);
     // malloc(0) may return null; operator new must not.
     if (void* block = RawAllocate(size ? size : 1))
         return block;
@@ -93,19 +107,19 @@ void operator delete(void* block, std::size_t) noexcept
 // builds everything: the shared libraries' calls bind to these only then.
 extern "C" [[gnu::visibility("default")]] void* malloc(std::size_t size) noexcept
 {
-    Count();
+    Count(size);
     return __libc_malloc(size);
 }
 
 extern "C" [[gnu::visibility("default")]] void* calloc(std::size_t count, std::size_t size) noexcept
 {
-    Count();
+    Count(count * size);
     return __libc_calloc(count, size);
 }
 
 extern "C" [[gnu::visibility("default")]] void* realloc(void* block, std::size_t size) noexcept
 {
-    Count();
+    Count(size);
     return __libc_realloc(block, size);
 }
 #endif

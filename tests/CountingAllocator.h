@@ -9,6 +9,10 @@
 // run at the same time may be lost.
 std::size_t AllocationCount();
 
+// The largest single allocation since ForgetLargestAllocation, of the same allocations.
+std::size_t LargestAllocation();
+void ForgetLargestAllocation();
+
 // Whether malloc is counted too, and not only operator new: not without glibc, nor under
 // a sanitizer, whose own malloc must stay in place.
 bool CountsMalloc();

@@ -1,5 +1,5 @@
-// What a load allocates does not grow with the length of the file's name: the packages of a
-// file share one copy of it.
+// What a load allocates does not grow with the length of the file's name, since the packages
+// of a file share one copy of it, nor with the length of a line that can become no valid line.
 #include "CountingAllocator.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace
@@ -55,4 +56,55 @@ TEST(LoadAllocationTest, PackagesOfAFileShareOneCopyOfItsName)
     std::filesystem::remove(directory + shortName);
     std::filesystem::remove(directory + longFile);
 }
+
+struct UnendedLineCase
+{
+    const char* name;
+    std::string start;  // of the file
+    std::string repeat; // after the start, until the file is large
+    std::string diagnostic;
+};
+
+void PrintTo(const UnendedLineCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class UnendedLineTest : public testing::TestWithParam<UnendedLineCase>
+{
+};
+
+// A file of one line with no end in sight fails in the block whose bytes show that no end can
+// make it valid: held whole before it was refused, a file of a gigabyte took a gigabyte, and
+// under a limit of memory named no fault but the lack of memory.
+TEST_P(UnendedLineTest, FailsWithinItsFirstBlocks)
+{
+    constexpr std::size_t kFileBytes = std::size_t{32} << 20;
+    constexpr std::size_t kFewBlocks = std::size_t{1} << 20;
+    const UnendedLineCase& row = GetParam();
+    std::string content = row.start;
+    while (content.size() < kFileBytes)
+        content += row.repeat;
+    const TempFile file("unended", content);
+    content = std::string();
+
+    testing::internal::CaptureStderr();
+    ForgetLargestAllocation();
+    EXPECT_LT(LoadFile(file.Path()), 0);
+    const std::size_t largest = LargestAllocation();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), file.Path() + row.diagnostic + "\n");
+    EXPECT_LT(largest, kFewBlocks) << "the largest allocation of the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, UnendedLineTest,
+    testing::Values(
+        UnendedLineCase{"UnknownKeyword", "", "A", ":1: unknown keyword \"" + std::string(64, 'A') + "...\""},
+        UnendedLineCase{"KeywordRunsOn", "package Before\n  packaged", "d",
+                        ":2: unknown keyword \"packaged" + std::string(56, 'd') + "...\""},
+        UnendedLineCase{"CrAlone", "package One\r", "element Two\r",
+                        ":1: CR inside the line (lines end in LF or CR LF)"},
+        UnendedLineCase{"CrAfterBlanks", "# a comment \r \t", "x", ":1: CR inside the line (lines end in LF or CR LF)"},
+        UnendedLineCase{"NoNameBeforeCrs", "package", "\r", ":1: package without a name"}),
+    [](const testing::TestParamInfo<UnendedLineCase>& info) { return std::string(info.param.name); });
 } // namespace

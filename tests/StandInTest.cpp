@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +15,15 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -27,6 +33,20 @@ namespace
 using namespace std::string_literals;
 
 const std::string kData = ZELDIC_TEST_DATA;
+
+// Wine gives a file's inode as its file ID, without the count of reuses that NTFS keeps, and
+// the time of its last change as its time of making: a file made where a deleted one was, that
+// the system gives the same inode, is taken there for the deleted one. Windows cannot show that.
+constexpr const char* kWineReusesNumbers = "Wine's file IDs do not tell a reused number apart";
+
+bool UnderWine()
+{
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 // Lines "element e0", "element e1", ...
 std::string NumberedElements(int count)
@@ -155,12 +175,8 @@ TEST(StandInManagerTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
 // the system may give it the deleted file's number.
 TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
 {
-#ifdef _WIN32
-    // Wine deletes a file held open only once it is closed, and until then makes a file of that
-    // name anew in the same file, which is then the loaded one; Windows does not.
-    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "Wine makes a file anew in a deleted one that is still open";
-#endif
+    if (UnderWine())
+        GTEST_SKIP() << kWineReusesNumbers;
     for (const std::string generation : {"First", "Second", "Third"})
     {
         SCOPED_TRACE(generation);
@@ -172,13 +188,20 @@ TEST(StandInManagerTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
     }
 }
 
-#ifndef _WIN32
-// A loaded file is not kept open: a host that loads many files would run out of descriptors.
+// A loaded file is not kept open: a host that loads many files would run out of descriptors
+// or handles. Wine's count of a process's handles does not grow with the files it opens, so
+// there this proves nothing; the test of a file saved anew shows it there.
 TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
 {
     const auto openDescriptors = [] {
+#ifdef _WIN32
+        DWORD handles = 0;
+        EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles));
+        return static_cast<std::ptrdiff_t>(handles);
+#else
         const std::filesystem::directory_iterator listed("/proc/self/fd");
         return std::distance(begin(listed), end(listed));
+#endif
     };
     const auto before = openDescriptors();
     for (int i = 0; i < 20; ++i)
@@ -188,7 +211,67 @@ TEST(StandInManagerTest, LoadedFilesAreNotKeptOpen)
     }
     EXPECT_EQ(openDescriptors(), before);
 }
-#endif
+
+// Nothing of a loaded file is held: another program may replace it, delete it and remove its
+// directory, as an editor's save does. Windows failed each of these while the file was open.
+TEST(StandInManagerTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemoved)
+{
+    const std::filesystem::path directory = TempFile::Directory() + "saved";
+    std::filesystem::create_directory(directory);
+    const std::filesystem::path loaded = directory / "file.pkg";
+    std::ofstream(loaded, std::ios::binary) << "package Saved first\n";
+    ASSERT_EQ(LoadFile(loaded.string()), S_OK);
+
+    // Written beside it, then put in its place.
+    const std::filesystem::path written = directory / "file.pkg.new";
+    std::ofstream(written, std::ios::binary) << "package Saved second\n";
+    std::error_code error;
+    std::filesystem::rename(written, loaded, error);
+    EXPECT_FALSE(error) << "replaced: " << error.message();
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    EXPECT_TRUE(HasPackage("Saved second"));
+
+    // Deleted, then made anew.
+    EXPECT_TRUE(std::filesystem::remove(loaded, error)) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(loaded)) << "deleted, but still there";
+    std::ofstream(loaded, std::ios::binary) << "package Saved third\n";
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    // Under Wine the new file may get the deleted one's number: see kWineReusesNumbers.
+    if (!UnderWine())
+    {
+        EXPECT_TRUE(HasPackage("Saved third"));
+    }
+
+    std::filesystem::remove(loaded, error);
+    EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
+}
+
+// A file that failed to load is read and reported once while it stays as it is: a host that
+// asks in a loop would fill its log. Changed, it is read afresh.
+TEST(StandInManagerTest, ABrokenFileIsReportedOnceUntilItChanges)
+{
+    const TempFile file("broken", "package Reported once\nbroken\n");
+    const auto load = [&](const std::string& diagnostic) {
+        testing::internal::CaptureStderr();
+        const HRESULT loaded = LoadFile(file.Path());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic);
+        return loaded;
+    };
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"broken\"\n"), 0);
+    for (int again = 0; again < 3; ++again)
+        EXPECT_LT(load(""), 0) << again;
+
+    // Broken otherwise, at the same size: its time of writing tells.
+    const auto written = std::filesystem::last_write_time(file.Path());
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\nbrokeN\n";
+    std::filesystem::last_write_time(file.Path(), written + std::chrono::seconds(2));
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"brokeN\"\n"), 0);
+    EXPECT_LT(load(""), 0);
+
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\n";
+    EXPECT_EQ(load(""), S_OK);
+    EXPECT_TRUE(HasPackage("Reported once"));
+}
 
 enum class Spelling
 {
@@ -394,8 +477,12 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
     const Pipe pipe;
 #ifdef _WIN32
     // Device names, in any case, with or without an extension, in any directory.
-    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",      "nul.pkg",  "CON",        "COM1",
-                                                 "Com9.pkg",  "lpt1.x.y", "AUX .txt", kData + "PRN"};
+    // A colon may follow the name. Wine opens "COM1:" as a serial port, and fails to open "CON:";
+    // the console's names open there as consoles, which only Windows may wait on.
+    const std::vector<std::string> notRegular = {pipe.Path(), "NUL",        "nul.pkg",        "CON",          "COM1",
+                                                 "Com9.pkg",  "lpt1.x.y",   "AUX .txt",       kData + "PRN",  "CON:",
+                                                 "COM1:",     "NUL:",       "nul.txt:",       kData + "aux:", "CONIN$",
+                                                 "conout$",   "CONIN$.pkg", kData + "CONOUT$"};
 #else
     const std::vector<std::string> notRegular = {pipe.Path(), "/dev/null", "/dev/zero"};
 #endif
@@ -406,16 +493,61 @@ TEST(StandInManagerTest, OnlyARegularFileLoads)
         EXPECT_LT(LoadFile(path), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": is not a regular file\n");
     }
-    // Names that merely resemble a device's are ordinary files.
+    // Names that merely resemble a device's are ordinary files. Each is kept to the end, so
+    // that under Wine no file gets the number of a deleted one (see below).
+    std::vector<std::string> deviceLike;
     for (const std::string name : {"CONSOLE", "COM10", "NULL", "com"})
     {
-        const std::string path = TempFile::Directory() + name + ".pkg";
+        const std::string& path = deviceLike.emplace_back(TempFile::Directory() + name + ".pkg");
         std::ofstream(path, std::ios::binary) << "package Device-like " << name << "\n";
         EXPECT_EQ(LoadFile(path), S_OK) << path;
         EXPECT_TRUE(HasPackage("Device-like " + name));
-        std::filesystem::remove(path);
     }
+    for (const std::string& path : deviceLike)
+        std::filesystem::remove(path);
 }
+
+#ifdef _WIN32
+// A colon after a file's name begins the name of one of its streams: that is no device.
+TEST(StandInManagerTest, AStreamNamedLikeADeviceIsNoDevice)
+{
+    const TempFile file("streamed", "package Streamed\n");
+    const std::string stream = file.Path() + ":NUL";
+    std::ofstream(stream, std::ios::binary) << "package Stream named NUL\n";
+    testing::internal::CaptureStderr();
+    const HRESULT loaded = LoadFile(stream);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    // Wine keeps no streams: there the stream is neither written nor opened.
+    if (SUCCEEDED(loaded))
+        EXPECT_TRUE(HasPackage("Stream named NUL"));
+    else
+        EXPECT_EQ(diagnostic.rfind(stream + ": cannot open the file: ", 0), 0u) << diagnostic;
+}
+#else
+// The kind of a file is known before it is opened: opened for reading, a FIFO would let a
+// writer that waits for a reader go on, and what it wrote would be lost.
+TEST(StandInManagerTest, AFifoWriterWaitingForAReaderGoesOnWaiting)
+{
+    const Pipe pipe;
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+        const int written = open(pipe.Path().c_str(), O_WRONLY | O_CLOEXEC);
+        opened = true;
+        close(written);
+    });
+    // Time for the writer to reach its open; should it come later, the test proves less.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(pipe.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), pipe.Path() + ": is not a regular file\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened) << "the writer was let go";
+
+    const int reader = open(pipe.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    close(reader);
+}
+#endif
 
 // Paths longer than the 260 characters that Windows allows a path without the \\?\ prefix.
 TEST(StandInManagerTest, LongPathsLoad)

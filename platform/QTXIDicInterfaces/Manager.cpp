@@ -1,15 +1,57 @@
 // The dictionary manager.
 #include "Manager.h"
 
+#include <cxxabi.h>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
+namespace
+{
+// Runs an action when the scope ends, however it ends: also when the thread is cancelled.
+template <class Action>
+class AtScopeEnd
+{
+public:
+    explicit AtScopeEnd(Action action) : mAction(std::move(action)) {}
+    ~AtScopeEnd() { mAction(); }
+
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    Action mAction;
+};
+} // namespace
+
 Manager& Manager::Instance()
 {
     static auto* const instance = new Manager;
     return *instance;
+}
+
+Manager::Manager()
+{
+#ifndef _WIN32
+    // A child has only the thread that forked it: the lock must be free there, and the loads
+    // that other threads had begun would never end.
+    ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
+                     [] { Instance().AfterForkInChild(); });
+#endif
+}
+
+// The child reads afresh any file whose load was in progress.
+void Manager::AfterForkInChild()
+{
+    mLoadsInProgress.clear();
+    // Made anew, not destroyed: the threads that waited on it are not in the child.
+    new (&mLoadEnded) std::condition_variable;
+    mLoading.unlock();
 }
 
 HRESULT STDMETHODCALLTYPE Manager::Init(int iMode)
@@ -31,6 +73,10 @@ HRESULT STDMETHODCALLTYPE Manager::LoadPackage(const WYMString& iFileName, int i
         WriteDiagnostic(iFileName.GetText(), 0, "out of memory while loading");
         return E_OUTOFMEMORY;
     }
+    catch (const abi::__forced_unwind&)
+    {
+        throw; // the thread was cancelled, and ends as such
+    }
     catch (...)
     {
         return E_FAIL;
@@ -39,12 +85,13 @@ HRESULT STDMETHODCALLTYPE Manager::LoadPackage(const WYMString& iFileName, int i
 
 HRESULT Manager::Load(const std::string& fileName)
 {
-    // Opened before anything else, so that a file is known by what it is, not by its name: a
-    // file already loaded is opened, and not read.
-    auto file = std::make_unique<const PackageFileReader>(fileName);
+    // Found before anything else, so that a file is known by what it is, not by its name: a
+    // file already loaded, or failed as it still is, is found, and not read.
+    PackageFileReader file(fileName);
     FileIdentity identity;
+    FileState state;
     PackageFileError error;
-    if (!file->Identify(identity, error))
+    if (!file.Identify(identity, state, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;
@@ -55,6 +102,10 @@ HRESULT Manager::Load(const std::string& fileName)
         std::unique_lock<std::mutex> lock(mLoading);
         if (mLoadedFiles.count(identity) != 0)
             return S_OK;
+        // Reported once, not on every request of a host that asks again.
+        const auto failed = mFailedFiles.find(identity);
+        if (failed != mFailedFiles.end() && failed->second == state)
+            return E_FAIL;
         // One caller reads a file at a time, and the others take its result: each would
         // otherwise hold a whole parsed copy of the file at once.
         const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
@@ -65,37 +116,35 @@ HRESULT Manager::Load(const std::string& fileName)
             return other->result;
         }
     }
+    HRESULT result = E_FAIL;
+    const AtScopeEnd end([&] { EndLoad(identity, *load, result); });
     try
     {
-        const HRESULT result = ReadAndPublish(identity, file, fileName);
-        EndLoad(identity, *load, result);
-        return result;
+        result = ReadAndPublish(identity, state, file, fileName);
+        if (result == E_FAIL)
+            RememberFailure(identity, state);
     }
     catch (const std::bad_alloc&)
     {
-        EndLoad(identity, *load, E_OUTOFMEMORY);
+        result = E_OUTOFMEMORY;
         throw;
     }
-    catch (...)
-    {
-        EndLoad(identity, *load, E_FAIL);
-        throw;
-    }
+    return result;
 }
 
-HRESULT Manager::ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
                                 const std::string& fileName)
 {
     PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!file->Read(parser, error) || !parser.Finish(packages, error))
+    if (!file.Read(parser, state, error) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;
     }
     Conflict conflict;
-    const HRESULT published = Publish(identity, file, packages, conflict);
+    const HRESULT published = Publish(identity, packages, conflict);
     // Outside the lock: a slow standard error holds up no other load.
     if (conflict.parsed)
         WriteDiagnostic(fileName, conflict.parsed->Line(),
@@ -104,7 +153,7 @@ HRESULT Manager::ReadAndPublish(const FileIdentity& identity, std::unique_ptr<co
     return published;
 }
 
-// A failed load leaves nothing behind: the next caller of the file reads it afresh.
+// A failed load leaves nothing behind but the state of the file that failed.
 void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result)
 {
     {
@@ -116,8 +165,13 @@ void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESUL
     mLoadEnded.notify_all();
 }
 
-HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
-                         PackageTable& packages, Conflict& conflict)
+void Manager::RememberFailure(const FileIdentity& identity, const FileState& state)
+{
+    const std::lock_guard<std::mutex> lock(mLoading);
+    mFailedFiles.insert_or_assign(identity, state);
+}
+
+HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict)
 {
     const std::lock_guard<std::mutex> lock(mLoading);
     for (const auto& [name, package] : packages)
@@ -126,7 +180,7 @@ HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const Pac
                 conflict = {package.get(), defined};
     if (conflict.parsed)
         return E_FAIL;
-    const auto loaded = mLoadedFiles.emplace(identity, kLoadedFilesStayOpen ? std::move(file) : nullptr).first;
+    const auto loaded = mLoadedFiles.insert(identity).first;
     try
     {
         mPackages.Publish(packages);
@@ -136,6 +190,7 @@ HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const Pac
         mLoadedFiles.erase(loaded);
         throw;
     }
+    mFailedFiles.erase(identity);
     return S_OK;
 }
 

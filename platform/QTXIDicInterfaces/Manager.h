@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 // On lines of its own: every call reads it, and no count of another object may share them.
@@ -31,7 +32,7 @@ public:
     HRESULT STDMETHODCALLTYPE FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage) override;
 
 private:
-    Manager() = default;
+    Manager();
     ~Manager() = default;
 
     // A package of the file that another file already defines.
@@ -49,19 +50,21 @@ private:
     };
 
     HRESULT Load(const std::string& fileName);
-    HRESULT ReadAndPublish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
+    HRESULT ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
                            const std::string& fileName);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
+    void RememberFailure(const FileIdentity& identity, const FileState& state);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
     // already defined, conflict names the first of them in the file.
-    HRESULT Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
-                    PackageTable& packages, Conflict& conflict);
+    HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
+    void AfterForkInChild();
 
     // Guards the files below, and publishing serializes on it; look-ups take no lock.
     std::mutex mLoading;
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
-    // Each file is held open where kLoadedFilesStayOpen says so, and null otherwise.
-    std::map<FileIdentity, std::unique_ptr<const PackageFileReader>> mLoadedFiles;
+    std::set<FileIdentity> mLoadedFiles;
+    // Each file that failed to load, as it was then: it is read again once it has changed.
+    std::map<FileIdentity, FileState> mFailedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };

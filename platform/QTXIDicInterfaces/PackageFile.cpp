@@ -1,6 +1,7 @@
 // Package files: parsing, and diagnostics.
 #include "PackageFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <new>
@@ -14,6 +15,10 @@ constexpr std::size_t kShownNameBytes = 64;
 // Room for any path a user types, but not for a name made by mistake of a whole file's text.
 constexpr std::size_t kShownFileNameBytes = 512;
 constexpr std::string_view kCut = "...";
+constexpr std::string_view kPackage = "package";
+constexpr std::string_view kElement = "element";
+// A file whose lines end in CR alone would be one line, and load as nonsense.
+constexpr std::string_view kCrInsideTheLine = "CR inside the line (lines end in LF or CR LF)";
 
 std::string_view TrimTrailing(std::string_view line)
 {
@@ -57,12 +62,14 @@ std::string Printable(std::string_view text, std::size_t limit, std::string_view
     return shown;
 }
 
-// Writes to standard error through a buffer of its own, so that it needs no memory.
+// Writes to standard error through a buffer of its own, so that it needs no memory. Flushed
+// by its user, not on destruction: a write may act on a thread's cancellation, and a
+// destructor may not unwind.
 class UnallocatedWriter
 {
 public:
     UnallocatedWriter() = default;
-    ~UnallocatedWriter() { Flush(); }
+    ~UnallocatedWriter() = default;
 
     UnallocatedWriter(const UnallocatedWriter&) = delete;
     UnallocatedWriter& operator=(const UnallocatedWriter&) = delete;
@@ -77,13 +84,13 @@ public:
         }
     }
 
-private:
     void Flush()
     {
         std::fwrite(mBuffer, 1, mUsed, stderr);
         mUsed = 0;
     }
 
+private:
     char mBuffer[256];
     std::size_t mUsed = 0;
 };
@@ -109,6 +116,7 @@ void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view 
     out.Put(": ");
     out.Put(what);
     out.Put("\n");
+    out.Flush();
 }
 
 // Whether the first bytes of a file are those of UTF-16: a byte order mark, or a character of
@@ -134,20 +142,50 @@ bool Fail(PackageFileError& error, LineNumber line, std::string what)
     error.what = std::move(what);
     return false;
 }
+
+// Where the keyword of a line's content begins: after the blanks that lead it, and on the
+// first line a byte order mark; skipped bytes are known to be such already.
+std::size_t KeywordBegin(std::string_view content, bool firstLine, std::size_t skipped)
+{
+    if (firstLine && content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        skipped = std::max(skipped, kByteOrderMark.size());
+    const std::size_t begin = content.find_first_not_of(kBlanks, skipped);
+    return begin == std::string_view::npos ? content.size() : begin;
+}
 } // namespace
+
+// The keyword of a line's content, the line up to its first CR: decided at the blank or the CR
+// after it, at its byte beyond what a diagnostic shows, or at the end of the line. Complete
+// when a CR or the end of the line has closed the content.
+PackageFileParser::Keyword PackageFileParser::JudgeKeyword(std::string_view content, std::size_t begin, bool complete)
+{
+    if (begin == content.size())
+        return {complete ? Keyword::Fine : Keyword::Undecided, 0, {}};
+    if (content[begin] == '#')
+        return {Keyword::Fine, 0, {}};
+    const std::string_view head = content.substr(begin, kShownNameBytes + 1);
+    const std::size_t end = head.find_first_of(kBlanks);
+    const bool cut = end == std::string_view::npos && head.size() > kShownNameBytes;
+    if (end == std::string_view::npos && !cut && !complete)
+        return {Keyword::Undecided, 0, {}};
+    const std::string_view typed = head.substr(0, end);
+    const std::size_t at = end != std::string_view::npos ? begin + end : cut ? begin + kShownNameBytes : content.size();
+    return {typed == kPackage || typed == kElement ? Keyword::Fine : Keyword::Bad, at, typed};
+}
 
 bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 {
-    if (!mPartial.empty())
+    if (!mPartial.empty() || mStart.parsed)
     {
         const std::size_t end = block.find('\n');
         if (end == std::string_view::npos)
             return Keep(block, error);
-        mPartial.append(block.substr(0, end));
-        block.remove_prefix(end + 1);
-        if (!ParseLine(mPartial, error))
+        if (mStart.parsed ? !EndParsed(block.substr(0, end), error)
+                          : !ParseLine(mPartial.append(block.substr(0, end)), error))
             return false;
+        block.remove_prefix(end + 1);
         mPartial.clear();
+        mStart = {};
     }
     for (;;)
     {
@@ -160,10 +198,14 @@ bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
     }
 }
 
-// A NUL byte fails the line at once, before its end is found: a binary file may have none
-// for gigabytes.
+// A line whose start already shows a fault fails at once, before its end is found: a binary
+// file may have no end of line for gigabytes. Faults are found in the order of the bytes that
+// show them, as ParseLine finds them in a whole line, so that where the blocks of a file begin
+// changes no diagnostic.
 bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
 {
+    if (mStart.parsed)
+        return EndParsed(lineStart, error);
     // What a NUL byte means depends on the file's first two bytes, so the first line waits
     // for them.
     const bool undecided = mLineNumber == 0 && mPartial.size() < 2;
@@ -171,9 +213,57 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
     mPartial.append(lineStart);
     if (mLineNumber == 0 && mPartial.size() < 2)
         return true;
-    if (mPartial.find('\0', from) != std::string::npos)
-        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, mPartial));
-    return true;
+
+    const std::string_view line = mPartial;
+    if (mStart.cr == std::string_view::npos)
+        mStart.cr = line.find('\r', from);
+    const std::string_view content = line.substr(0, mStart.cr);
+    const bool complete = mStart.cr != std::string_view::npos;
+    if (!mStart.fine)
+    {
+        mStart.blanks = KeywordBegin(content, mLineNumber == 0, mStart.blanks);
+        const Keyword keyword = JudgeKeyword(content, mStart.blanks, complete);
+        mStart.fine = keyword.start == Keyword::Fine;
+        if (!FaultInContent(line, line.find('\0', from), keyword, content.size(), error))
+            return false;
+    }
+    else if (!FaultInContent(line, line.find('\0', from), {}, content.size(), error))
+        return false;
+    if (!complete)
+        return true;
+    if (!ParseContent(content, error))
+        return false;
+    // Only blanks and CRs may follow the CR, so nothing more of the line is kept.
+    mStart.parsed = true;
+    const bool rest = EndParsed(line.substr(mStart.cr), error);
+    mPartial.clear();
+    return rest;
+}
+
+// The first fault before the end of a line's content, where nul and keyword show one: the
+// earlier of them, a NUL byte before a keyword decided at that byte.
+bool PackageFileParser::FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword,
+                                       std::size_t contentEnd, PackageFileError& error) const
+{
+    const std::size_t bad = keyword.start == Keyword::Bad ? keyword.at : std::string_view::npos;
+    const std::size_t first = std::min(nul, bad);
+    if (first == std::string_view::npos || first > contentEnd)
+        return true;
+    if (first == nul)
+        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
+    return Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(keyword.typed));
+}
+
+// What follows the content of a line parsed at its first CR, up to the line's end at the
+// latest: blanks and CRs only.
+bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error) const
+{
+    const std::size_t wrong = rest.find_first_not_of(kTrailing);
+    if (wrong == std::string_view::npos)
+        return true;
+    if (rest[wrong] == '\0')
+        return Fail(error, mLineNumber, NulByteIn(mLineNumber, {}));
+    return Fail(error, mLineNumber, std::string(kCrInsideTheLine));
 }
 
 bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
@@ -187,14 +277,19 @@ bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
 
 bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
 {
-    if (line.find('\0') != std::string_view::npos)
-        return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
+    const std::size_t cr = line.find('\r');
+    const std::string_view content = line.substr(0, cr);
+    const Keyword keyword = JudgeKeyword(content, KeywordBegin(content, mLineNumber == 0, 0), true);
+    return FaultInContent(line, line.find('\0'), keyword, content.size(), error) && ParseContent(content, error) &&
+           (cr == std::string_view::npos || EndParsed(line.substr(cr), error));
+}
+
+// The content of a line: the line up to its first CR, if any.
+bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& error)
+{
     if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         line.remove_prefix(kByteOrderMark.size());
     line = SkipBlanks(TrimTrailing(line));
-    // A file whose lines end in CR alone would be one line, and load as nonsense.
-    if (line.find('\r') != std::string_view::npos)
-        return Fail(error, mLineNumber, "CR inside the line (lines end in LF or CR LF)");
     if (line.empty() || line.front() == '#')
         return true;
 
@@ -202,12 +297,12 @@ bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error
     const std::string_view keyword = line.substr(0, keywordEnd);
     const std::string_view name =
         keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
-    if (keyword != "package" && keyword != "element")
+    if (keyword != kPackage && keyword != kElement)
         return Fail(error, mLineNumber, "unknown keyword " + Quoted(keyword));
     if (name.empty())
         return Fail(error, mLineNumber, std::string(keyword) + " without a name");
 
-    if (keyword == "package")
+    if (keyword == kPackage)
     {
         PackageRef package(new Package(name, mFileName, mLineNumber));
         mCurrent = package.get();
@@ -241,12 +336,12 @@ std::string ShownFileName(std::string_view fileName)
     return Printable(fileName, kShownFileNameBytes, "");
 }
 
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
 {
     WriteDiagnostic(fileName, error.line, error.what);
 }
 
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what)
 {
     try
     {

@@ -21,7 +21,9 @@ struct PackageFileError
 };
 
 // Parses a package file as its bytes arrive, in blocks of any size. A fault is found in the
-// block that holds it, so that a file that is no package file need not be read on.
+// block that shows it, also before its line ends, so that a file that is no package file need
+// not be read on nor held; faults are named in the order of the bytes that show them, so that
+// the blocks change no diagnostic.
 class PackageFileParser
 {
 public:
@@ -35,12 +37,38 @@ public:
     bool Finish(PackageTable& packages, PackageFileError& error);
 
 private:
+    // How far the start of a line tells whether it can be valid.
+    struct Keyword
+    {
+        enum Start
+        {
+            Undecided,
+            Fine,
+            Bad
+        } start;
+        std::size_t at; // of the byte that decided a bad one
+        std::string_view typed;
+    };
+
+    static Keyword JudgeKeyword(std::string_view content, std::size_t begin, bool complete);
     bool Keep(std::string_view lineStart, PackageFileError& error);
+    bool FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword, std::size_t contentEnd,
+                        PackageFileError& error) const;
+    bool EndParsed(std::string_view rest, PackageFileError& error) const;
     bool ParseLine(std::string_view line, PackageFileError& error);
+    bool ParseContent(std::string_view line, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
     std::string mPartial;                         // the start of a line that goes on in a later block
-    LineNumber mLineNumber = 0;                   // of the last line parsed
+    // What the start of the line in mPartial has shown.
+    struct
+    {
+        std::size_t blanks = 0;                  // that lead it, with a byte order mark
+        std::size_t cr = std::string_view::npos; // its first CR, which ends its content
+        bool fine = false;                       // its keyword is valid, or it is a comment
+        bool parsed = false;                     // at its CR, after which only blanks and CRs may come
+    } mStart;
+    LineNumber mLineNumber = 0; // of the last line parsed
     PackageTable mParsed;
     Package* mCurrent = nullptr;
 };
@@ -56,6 +84,7 @@ std::string Quoted(std::string_view name);
 std::string ShownFileName(std::string_view fileName);
 
 // One line on standard error: "file:line: what", or "file: what" when there is no line.
-// Never throws, not even when memory has run out.
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error) noexcept;
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what) noexcept;
+// Throws nothing, not even when memory has run out; only a thread's cancellation, acted on at
+// the write, unwinds through it.
+void WriteDiagnostic(std::string_view fileName, const PackageFileError& error);
+void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what);

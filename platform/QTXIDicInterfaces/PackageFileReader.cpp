@@ -10,9 +10,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <cctype>
+#include <cstring>
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -29,19 +32,6 @@ enum class FileKind
 // In large blocks: a character at a time costs more than parsing the file.
 constexpr std::size_t kBlockBytes = 1 << 16;
 
-// What changes when the file is written to.
-struct FileState
-{
-    std::uint64_t size = 0;
-    std::uint64_t modified = 0;
-    std::uint64_t changed = 0; // where the system keeps it apart from the time of modification
-
-    bool operator==(const FileState& other) const
-    {
-        return size == other.size && modified == other.modified && changed == other.changed;
-    }
-};
-
 bool Fail(PackageFileError& error, std::string what)
 {
     error.line = 0;
@@ -50,19 +40,25 @@ bool Fail(PackageFileError& error, std::string what)
 }
 
 #ifdef _WIN32
-// Whether the system takes the name for a device, which it does in any directory and with any
-// extension: "NUL", "com1.pkg". Opening one may wait for a console or stir a port, so such a
-// name is refused before it is opened; the opened file is checked as well.
+// Whether the system takes the name for a device, which it does in any directory, with any
+// extension and with a colon after it: "NUL", "com1.pkg", "CON:", "C:\\dir\\conin$.txt".
+// Opening one may wait for a console or stir a port, so such a name is refused before it is
+// opened; the opened file is checked as well. A colon after a file's name begins the name of
+// one of its streams: "file.pkg:NUL" is a file.
 bool NamesADevice(const std::string& fileName)
 {
-    const std::size_t lastSeparator = fileName.find_last_of("\\/:");
+    const std::size_t lastSeparator = fileName.find_last_of("\\/");
     std::string base = fileName.substr(lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
-    base = base.substr(0, base.find('.'));
+    const bool afterDrive = lastSeparator == std::string::npos && base.size() >= 2 && base[1] == ':' &&
+                            std::isalpha(static_cast<unsigned char>(base[0]));
+    if (afterDrive)
+        base.erase(0, 2);
+    base = base.substr(0, base.find_first_of(".:"));
     base = base.substr(0, base.find_last_not_of(' ') + 1);
     for (char& c : base)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" || base == "CONOUT$")
         return true;
     const std::string port = base.substr(0, 3);
     return base.size() == 4 && (port == "COM" || port == "LPT") && base[3] >= '1' && base[3] <= '9';
@@ -74,8 +70,8 @@ bool NamesADevice(const std::string& fileName)
 class PackageFileReader::OpenedFile
 {
 public:
-    // Directories open too, so that they can be named as such. A file held open may still be
-    // renamed or deleted meanwhile.
+    // Directories open too, so that they can be named as such. Every other program may still
+    // read, write, rename or delete the file meanwhile.
     explicit OpenedFile(const std::string& name)
     {
         std::wstring wide;
@@ -111,8 +107,27 @@ public:
         BY_HANDLE_FILE_INFORMATION info;
         if (GetFileType(mHandle) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle, &info))
             return FileKind::Other;
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        // Where the file system offers it, the whole file ID, which counts the reuses of a
+        // number; else the index, and the time the file was made to tell a reused one apart.
+        FILE_ID_INFO id;
+        const bool wholeId = GetFileInformationByHandleEx(mHandle, FileIdInfo, &id, sizeof id);
+        if (wholeId)
+        {
+            static_assert(sizeof id.FileId.Identifier == 2 * sizeof identity.index);
+            identity.volume = id.VolumeSerialNumber;
+            std::memcpy(&identity.index, id.FileId.Identifier, sizeof identity.index);
+            std::memcpy(&identity.indexHigh, id.FileId.Identifier + sizeof identity.index, sizeof identity.indexHigh);
+        }
+        else
+        {
+            identity.volume = info.dwVolumeSerialNumber;
+            identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+        }
+        // Files of two volumes without a serial number, as Wine gives some, may have one number:
+        // the time tells them apart. Wine's time of making is that of the file's last change,
+        // so a file written to on such a volume is taken there for a new one.
+        if (!wholeId || identity.volume == 0)
+            identity.born = Time(info.ftCreationTime);
         return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
     }
 
@@ -122,9 +137,12 @@ public:
         if (!GetFileInformationByHandle(mHandle, &info))
             return false;
         state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
-        state.modified = std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 | info.ftLastWriteTime.dwLowDateTime;
+        state.modified = Time(info.ftLastWriteTime);
         return true;
     }
+
+    // Open for reading since it was found.
+    static bool BeginReading(PackageFileError&) { return true; }
 
     // The next bytes into buffer; got is 0 at the end of the file.
     bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
@@ -142,6 +160,11 @@ public:
 
 private:
     static constexpr std::size_t kLongestPath = 32767;
+
+    static std::uint64_t Time(const FILETIME& time)
+    {
+        return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
+    }
 
     // Names are narrow strings in the process's code page; the wide ones reach every path.
     static bool Widen(const std::string& name, std::wstring& wide)
@@ -189,31 +212,31 @@ private:
 class PackageFileReader::OpenedFile
 {
 public:
-    // Opening does not wait for a writer of a FIFO.
+    // Only finds the file: a path descriptor reads nothing, and opens no FIFO or device.
     explicit OpenedFile(const std::string& name)
-        : mFd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), mOpenError(IsOpen() ? 0 : errno)
+        : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)), mOpenError(IsOpen() ? 0 : errno)
     {
     }
     ~OpenedFile()
     {
-        if (IsOpen())
-            ::close(mFd);
+        Close(mRead);
+        Close(mPath);
     }
 
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
 
-    bool IsOpen() const { return mFd >= 0; }
+    bool IsOpen() const { return mPath >= 0; }
 
     FileKind Kind(FileIdentity& identity) const
     {
         struct stat info = {};
-        if (::fstat(mFd, &info) != 0)
+        if (::fstat(mPath, &info) != 0)
             return FileKind::Other;
         identity.volume = static_cast<std::uint64_t>(info.st_dev);
         identity.index = static_cast<std::uint64_t>(info.st_ino);
         struct statx made = {};
-        if (::statx(mFd, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
+        if (::statx(mPath, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
             identity.born = Nanoseconds(made.stx_btime.tv_sec, made.stx_btime.tv_nsec);
         if (S_ISDIR(info.st_mode))
             return FileKind::Directory;
@@ -223,7 +246,7 @@ public:
     bool State(FileState& state) const
     {
         struct stat info = {};
-        if (::fstat(mFd, &info) != 0)
+        if (::fstat(mPath, &info) != 0)
             return false;
         state.size = static_cast<std::uint64_t>(info.st_size);
         state.modified = Nanoseconds(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
@@ -231,12 +254,21 @@ public:
         return true;
     }
 
+    // Opens the file found, of a kind already known, for reading: through its path descriptor,
+    // so that no other file put under its name meanwhile is opened.
+    bool BeginReading(PackageFileError& error)
+    {
+        const std::string found = "/proc/self/fd/" + std::to_string(mPath);
+        mRead = ::open(found.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        return mRead >= 0 || Fail(error, "cannot read the file: " + ReadError());
+    }
+
     // The next bytes into buffer; got is 0 at the end of the file.
     bool ReadSome(char* buffer, std::size_t size, std::size_t& got) const
     {
         for (;;)
         {
-            const ssize_t read = ::read(mFd, buffer, size);
+            const ssize_t read = ::read(mRead, buffer, size);
             if (read >= 0)
             {
                 got = static_cast<std::size_t>(read);
@@ -247,7 +279,7 @@ public:
         }
     }
 
-    // Why the file did not open, or the last read failed, in the system's words.
+    // Why the file was not found, or the last read failed, in the system's words.
     std::string OpenError() const { return std::generic_category().message(mOpenError); }
     static std::string ReadError() { return std::generic_category().message(errno); }
 
@@ -258,8 +290,21 @@ private:
         return static_cast<std::uint64_t>(seconds) * 1000000000 + static_cast<std::uint64_t>(nanoseconds);
     }
 
-    int mFd;
+    // close acts on a pending cancellation of the thread, which may not unwind out of a
+    // destructor; the descriptor is closed either way.
+    static void Close(int fd)
+    {
+        if (fd < 0)
+            return;
+        int state = 0;
+        ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+        ::close(fd);
+        ::pthread_setcancelstate(state, nullptr);
+    }
+
+    int mPath;
     int mOpenError;
+    int mRead = -1;
 };
 #endif
 
@@ -274,7 +319,7 @@ PackageFileReader::PackageFileReader(const std::string& fileName)
 
 PackageFileReader::~PackageFileReader() = default;
 
-bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error) const
+bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, PackageFileError& error) const
 {
     if (!mFile)
         return Fail(error, "is not a regular file");
@@ -289,19 +334,18 @@ bool PackageFileReader::Identify(FileIdentity& identity, PackageFileError& error
     case FileKind::Regular:
         break;
     }
-    return true;
+    return mFile->State(state) || Fail(error, "cannot read the file: " + OpenedFile::ReadError());
 }
 
-bool PackageFileReader::Read(PackageFileParser& parser, PackageFileError& error) const
+bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error)
 {
-    FileState before;
-    if (!mFile->State(before))
-        return Fail(error, "cannot read the file: " + OpenedFile::ReadError());
+    if (!mFile->BeginReading(error))
+        return false;
     // A file written to meanwhile may have been read in part, or in parts of two versions;
     // that is also what a fault found in it most likely means.
     const auto changed = [&] {
-        FileState after;
-        return !mFile->State(after) || !(after == before);
+        FileState now;
+        return !mFile->State(now) || !(now == identified);
     };
     // On the heap: a host's thread may have a small stack.
     const std::unique_ptr<char[]> block(new char[kBlockBytes]);
