@@ -41,6 +41,10 @@ const std::vector<Goal> kGoals = {
     {"LoadPackage / unordered_set read, time", "LoadPackage/1000000", "StdUnorderedSet_read/1000000", nullptr, 2.0},
     {"LoadPackage / unordered_set read, bytes", "LoadPackage/1000000", "StdUnorderedSet_read/1000000",
      "bytes_per_element", 2.0},
+    {"Crafted / plain names, load of 50,000 packages", "LoadCrafted_packages/50000", "LoadPlain_packages/50000",
+     nullptr, 2.0},
+    {"Crafted / plain names, load of 50,000 elements", "LoadCrafted_elements/50000", "LoadPlain_elements/50000",
+     nullptr, 2.0},
 };
 
 // Goals on the total rate of calls over several threads, met when at least the limit: the
@@ -178,6 +182,7 @@ int main(int argc, char** argv)
         return 1;
     RegisterLookUpBenchmarks(kRounds);
     RegisterLoadBenchmarks(kRounds);
+    RegisterCraftedLoadBenchmarks(kRounds);
     RoundsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,18 +1,14 @@
 // The published packages: look-ups take no lock while a load adds to them.
 #include "PackageDirectory.h"
 
+#include "NameHash.h"
+
 #include <cstring>
-#include <functional>
 
 namespace
 {
 // Whole lines of slots on every platform.
 constexpr std::size_t kFirstSize = 16;
-
-std::size_t Hash(std::string_view name)
-{
-    return std::hash<std::string_view>()(name);
-}
 
 // Room for one more, so that the push_back that follows cannot throw.
 template <class T>
@@ -38,6 +34,8 @@ void PackageDirectory::Table::Insert(const Entry& entry, std::memory_order order
 
 PackageDirectory::PackageDirectory() : mTable(std::make_unique<Table>(kFirstSize))
 {
+    // Drawn with the dictionary, so that no look-up, which may not throw, is the first to hash.
+    ProcessKey();
     mPublished.store(mTable.get(), std::memory_order_release);
 }
 
@@ -48,7 +46,7 @@ Package* PackageDirectory::Find(std::string_view name) const noexcept
     const Table& table = *mPublished.load(std::memory_order_acquire);
     // Loaded before the slots, so that every entry of these loads is seen.
     const std::size_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const std::size_t hash = Hash(name);
+    const std::size_t hash = HashName(name);
     for (std::size_t index = hash & table.mask;; index = (index + 1) & table.mask)
     {
         const Entry* const entry = table.At(index).load(std::memory_order_acquire);
@@ -96,7 +94,7 @@ void PackageDirectory::Publish(PackageTable& packages)
     {
         std::memcpy(name, key.data(), key.size());
         // Reserved: the entries stay where the slots point.
-        batch.entries.push_back({Hash(key), load, std::string_view(name, key.size()), package.get()});
+        batch.entries.push_back({HashName(key), load, std::string_view(name, key.size()), package.get()});
         mTable->Insert(batch.entries.back(), std::memory_order_release);
         name += key.size();
     }
