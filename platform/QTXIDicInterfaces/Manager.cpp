@@ -119,23 +119,17 @@ void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESUL
 HRESULT Manager::Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
                          PackageTable& packages, Conflict& conflict)
 {
-    const std::lock_guard<std::mutex> lock(mLoading);
-    for (const auto& [name, package] : packages)
-        if (!conflict.parsed || package->Line() < conflict.parsed->Line())
-            if (const Package* const defined = mPackages.Find(name))
-                conflict = {package.get(), defined};
-    if (conflict.parsed)
+    // Made before publishing, so that nothing can fail after it. Other loads wait for the
+    // lock only while the file joins the loaded ones: the directory publishes under its own.
+    std::map<FileIdentity, std::unique_ptr<const PackageFileReader>> loaded;
+    loaded.emplace(identity, kLoadedFilesStayOpen ? std::move(file) : nullptr);
+    if (!mPackages.Publish(packages, conflict.parsed, conflict.defined))
+    {
+        file = std::move(loaded.begin()->second);
         return E_FAIL;
-    const auto loaded = mLoadedFiles.emplace(identity, kLoadedFilesStayOpen ? std::move(file) : nullptr).first;
-    try
-    {
-        mPackages.Publish(packages);
     }
-    catch (...)
-    {
-        mLoadedFiles.erase(loaded);
-        throw;
-    }
+    const std::lock_guard<std::mutex> lock(mLoading);
+    mLoadedFiles.insert(loaded.extract(loaded.begin()));
     return S_OK;
 }
 

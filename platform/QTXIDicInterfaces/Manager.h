@@ -57,7 +57,7 @@ private:
     HRESULT Publish(const FileIdentity& identity, std::unique_ptr<const PackageFileReader>& file,
                     PackageTable& packages, Conflict& conflict);
 
-    // Guards the files below, and publishing serializes on it; look-ups take no lock.
+    // Guards the files below; look-ups take no lock, and the directory has its own.
     std::mutex mLoading;
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
