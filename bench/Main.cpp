@@ -34,6 +34,8 @@ const std::vector<Goal> kGoals = {
     {"GetPackage / unordered_map find, 10 packages", "GetPackage_hit/10", "StdUnorderedMap_find/10", nullptr, 3.0},
     {"GetPackage / unordered_map find, 1M packages", "GetPackage_hit/1000000", "StdUnorderedMap_find/1000000", nullptr,
      3.0},
+    {"GetPackage shuffled / map find shuffled, 1M", "GetPackage_hit_shuffled/1000000",
+     "StdUnorderedMap_find_shuffled/1000000", nullptr, 1.5},
     {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
     {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
     {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},

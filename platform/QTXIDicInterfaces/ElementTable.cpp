@@ -7,7 +7,8 @@
 
 namespace
 {
-constexpr std::size_t kFirstSize = 8;
+// Small: most packages may hold an element or two.
+constexpr std::size_t kFirstSize = 2;
 } // namespace
 
 Element* ElementTable::Find(std::string_view name) const

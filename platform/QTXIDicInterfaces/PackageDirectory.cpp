@@ -3,17 +3,16 @@
 
 #include "NameHash.h"
 
-#include <cstring>
-#include <new>
-
 namespace
 {
 // Whole lines of slots on every platform.
 constexpr std::size_t kFirstSize = 16;
 
-constexpr std::size_t Words(std::size_t bytes)
+// The low bits of the hash: the slot's index on a table of any size, which never reaches 2^32
+// slots, and the rest tells names of one index apart.
+std::uint32_t Tag(std::size_t hash)
 {
-    return (bytes + sizeof(std::size_t) - 1) / sizeof(std::size_t);
+    return static_cast<std::uint32_t>(hash);
 }
 
 // Room for one more, so that the push_back that follows cannot throw.
@@ -30,21 +29,26 @@ PackageDirectory::Table::Table(std::size_t size)
 {
 }
 
-void PackageDirectory::Table::Insert(const Entry& entry, std::memory_order order) const
+void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Package* package,
+                                     std::memory_order order) const
 {
-    std::size_t index = entry.hash & mask;
-    while (At(index).load(std::memory_order_relaxed))
+    std::size_t index = tag & mask;
+    while (At(index).package.load(std::memory_order_relaxed))
         index = (index + 1) & mask;
-    At(index).store(&entry, order);
+    Slot& slot = At(index);
+    slot.tag.store(tag, std::memory_order_relaxed);
+    slot.load.store(load, std::memory_order_relaxed);
+    slot.package.store(package, order);
 }
 
-const PackageDirectory::Entry* PackageDirectory::Table::Find(std::string_view name, std::size_t hash) const noexcept
+const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name, std::uint32_t tag) const noexcept
 {
-    for (std::size_t index = hash & mask;; index = (index + 1) & mask)
+    for (std::size_t index = tag & mask;; index = (index + 1) & mask)
     {
-        const Entry* const entry = At(index).load(std::memory_order_acquire);
-        if (!entry || (entry->hash == hash && entry->Name() == name))
-            return entry;
+        const Slot& slot = At(index);
+        const Package* const package = slot.package.load(std::memory_order_acquire);
+        if (!package || (slot.tag.load(std::memory_order_relaxed) == tag && package->Name() == name))
+            return slot;
     }
 }
 
@@ -60,26 +64,11 @@ PackageDirectory::~PackageDirectory() = default;
 Package* PackageDirectory::Find(std::string_view name) const noexcept
 {
     const Table& table = *mPublished.load(std::memory_order_acquire);
-    // Loaded before the slots, so that every entry of these loads is seen.
-    const std::size_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const Entry* const entry = table.Find(name, HashName(name));
-    return entry && entry->load <= completed ? entry->package : nullptr;
-}
-
-std::unique_ptr<std::size_t[]> PackageDirectory::Prepare(const PackageTable& packages)
-{
-    std::size_t words = 0;
-    for (const auto& entry : packages)
-        words += Words(sizeof(Entry) + entry.first.size());
-    auto entries = std::make_unique<std::size_t[]>(words);
-    std::size_t* word = entries.get();
-    for (const auto& [name, package] : packages)
-    {
-        Entry* const entry = new (word) Entry{HashName(name), 0, name.size(), package.get()};
-        std::memcpy(entry + 1, name.data(), name.size());
-        word += Words(sizeof(Entry) + name.size());
-    }
-    return entries;
+    // Loaded before the slots, so that every slot of these loads is seen.
+    const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
+    const Slot& slot = table.Find(name, Tag(HashName(name)));
+    Package* const package = slot.package.load(std::memory_order_acquire);
+    return package && slot.load.load(std::memory_order_relaxed) <= completed ? package : nullptr;
 }
 
 void PackageDirectory::GrowFor(std::size_t count)
@@ -93,8 +82,12 @@ void PackageDirectory::GrowFor(std::size_t count)
     ReserveOneMore(mReplaced);
     // Not yet published: the release store of the table publishes the copied slots too.
     for (std::size_t index = 0; index <= mTable->mask; ++index)
-        if (const Entry* const entry = mTable->At(index).load(std::memory_order_relaxed))
-            grown->Insert(*entry, std::memory_order_relaxed);
+    {
+        const Slot& slot = mTable->At(index);
+        if (Package* const package = slot.package.load(std::memory_order_relaxed))
+            grown->Insert(slot.tag.load(std::memory_order_relaxed), slot.load.load(std::memory_order_relaxed), package,
+                          std::memory_order_relaxed);
+    }
     grown->completedLoads.store(mLoads, std::memory_order_relaxed);
     mPublished.store(grown.get(), std::memory_order_release);
     mReplaced.push_back(std::move(mTable));
@@ -103,43 +96,38 @@ void PackageDirectory::GrowFor(std::size_t count)
 
 bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, const Package*& defined)
 {
-    // Everything that grows with the file comes before the lock, and everything that can
-    // throw before the first slot is filled.
-    Batch batch{Prepare(packages), {}};
-    const auto eachEntry = [&](auto visit) {
-        std::size_t* word = batch.entries.get();
-        for (std::size_t left = packages.size(); left > 0; --left)
-        {
-            auto* const entry = std::launder(reinterpret_cast<Entry*>(word));
-            visit(*entry);
-            word += Words(sizeof(Entry) + entry->length);
-        }
-    };
+    // Hashing grows with the file, so it comes before the lock.
+    std::vector<std::uint32_t> tags;
+    tags.reserve(packages.size());
+    for (const auto& entry : packages)
+        tags.push_back(Tag(HashName(entry.first)));
 
     const std::lock_guard<std::mutex> lock(mPublishing);
     parsed = nullptr;
-    eachEntry([&](const Entry& entry) {
-        if (const Entry* const existing = mTable->Find(entry.Name(), entry.hash))
-            if (!parsed || entry.package->Line() < parsed->Line())
+    auto tag = tags.begin();
+    for (const auto& [name, package] : packages)
+        if (const Package* const existing = mTable->Find(name, *tag++).package.load(std::memory_order_relaxed))
+            if (!parsed || package->Line() < parsed->Line())
             {
-                parsed = entry.package;
-                defined = existing->package;
+                parsed = package.get();
+                defined = existing;
             }
-    });
     if (parsed)
         return false;
-    ReserveOneMore(mBatches);
+    if (packages.empty())
+        return true;
+    // Everything that can throw comes before the first slot is filled.
+    ReserveOneMore(mLoaded);
     GrowFor(mCount + packages.size());
 
-    const std::size_t load = mLoads + 1;
-    eachEntry([&](Entry& entry) {
-        entry.load = load;
-        mTable->Insert(entry, std::memory_order_release);
-    });
+    const std::uint32_t load = mLoads + 1;
+    tag = tags.begin();
+    for (const auto& entry : packages)
+        mTable->Insert(*tag++, load, entry.second.get(), std::memory_order_release);
     mTable->completedLoads.store(load, std::memory_order_release);
-    batch.packages.swap(packages);
-    mCount += batch.packages.size();
-    mBatches.push_back(std::move(batch));
+    mCount += packages.size();
+    mLoaded.push_back(std::move(packages));
+    packages.clear();
     mLoads = load;
     return true;
 }
