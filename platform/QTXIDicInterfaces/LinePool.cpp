@@ -3,7 +3,9 @@
 
 #include "CacheLine.h"
 
-#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -33,20 +35,22 @@ struct FreeLine
     FreeLine* next;
 };
 
-// The first line of each block; the others are for objects.
 struct Block
 {
+    unsigned char* lines = nullptr;
     Block* previous = nullptr; // in the list of blocks with a line to give
     Block* next = nullptr;
     FreeLine* freed = nullptr;
-    std::size_t carved = 1; // lines given out at least once, the header's included
+    std::size_t carved = 0; // lines given out at least once
     std::size_t used = 0;   // lines that objects hold
 };
-static_assert(sizeof(Block) <= kCacheLine);
 
 struct Pool
 {
     std::mutex mutex;
+    // By the address of their lines, so that a line finds its block. Blocks aligned to their
+    // size would find it at once, but the heap gives such alignment only with a gap beside.
+    std::map<const unsigned char*, Block> blocks;
     Block* open = nullptr;  // blocks with a line to give, the one to take from first
     Block* spare = nullptr; // a block of no used line, kept so that one line more or less
                             // does not take and give back a block each time
@@ -75,24 +79,24 @@ void PushOpen(Pool& pool, Block& block)
     pool.open = &block;
 }
 
-Block& BlockOf(void* line)
+struct Lines
 {
-    return *static_cast<Block*>(
-        reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(line) & ~std::uintptr_t{kBlockBytes - 1}));
+    void operator()(unsigned char* lines) const { ::operator delete (lines, std::align_val_t{kCacheLine}); }
+};
+
+Block& NewBlock(Pool& pool)
+{
+    std::unique_ptr<unsigned char, Lines> lines(
+        static_cast<unsigned char*>(::operator new (kBlockBytes, std::align_val_t{kCacheLine})));
+    Block& block = pool.blocks.emplace(lines.get(), Block{}).first->second;
+    block.lines = lines.release();
+    ASAN_POISON_MEMORY_REGION(block.lines, kBlockBytes);
+    return block;
 }
 
-Block& NewBlock()
+Block& BlockOf(Pool& pool, const void* line)
 {
-    void* const memory = ::operator new (kBlockBytes, std::align_val_t{kBlockBytes});
-    ASAN_POISON_MEMORY_REGION(memory, kBlockBytes);
-    ASAN_UNPOISON_MEMORY_REGION(memory, kCacheLine);
-    return *new (memory) Block;
-}
-
-void DeleteBlock(Block& block) noexcept
-{
-    ASAN_UNPOISON_MEMORY_REGION(&block, kBlockBytes);
-    ::operator delete (&block, std::align_val_t{kBlockBytes});
+    return std::prev(pool.blocks.upper_bound(static_cast<const unsigned char*>(line)))->second;
 }
 } // namespace
 
@@ -101,7 +105,7 @@ void* LinePool::Allocate()
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
     if (!pool.open)
-        PushOpen(pool, NewBlock());
+        PushOpen(pool, NewBlock(pool));
     Block& block = *pool.open;
     if (&block == pool.spare)
         pool.spare = nullptr;
@@ -114,9 +118,9 @@ void* LinePool::Allocate()
         line = freed;
     }
     else
-        line = reinterpret_cast<unsigned char*>(&block) + kCacheLine * block.carved++;
+        line = block.lines + kCacheLine * block.carved++;
     ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
-    if (++block.used == kLinesPerBlock - 1)
+    if (++block.used == kLinesPerBlock)
         Unlink(pool, block);
     return line;
 }
@@ -125,8 +129,8 @@ void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
-    Block& block = BlockOf(line);
-    if (block.used-- == kLinesPerBlock - 1)
+    Block& block = BlockOf(pool, line);
+    if (block.used-- == kLinesPerBlock)
         PushOpen(pool, block);
     block.freed = new (line) FreeLine{block.freed}; // a line freed twice is poisoned here already
     ASAN_POISON_MEMORY_REGION(line, kCacheLine);
@@ -138,5 +142,7 @@ void LinePool::Free(void* line) noexcept
         return;
     }
     Unlink(pool, block);
-    DeleteBlock(block);
+    ASAN_UNPOISON_MEMORY_REGION(block.lines, kBlockBytes);
+    Lines()(block.lines);
+    pool.blocks.erase(block.lines);
 }
