@@ -1,7 +1,11 @@
 // Loads of names crafted to collide under the standard library's string hash, whose seed is
-// fixed, against loads of as many names of the same length that are not.
+// fixed, against loads of as many names of the same length that are not; then look-ups of
+// names of both kinds that no file defines.
 #include "Benchmarks.h"
 #include "PackageFiles.h"
+
+#include "ComPtr.h"
+#include "GetQTXIDicMgr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -131,6 +136,25 @@ void Load(benchmark::State& state, bool collide, bool elements)
         state.ResumeTiming();
     }
 }
+// After the loads: look-ups of names of either kind that no file defines, ten in turn.
+void FindMissing(benchmark::State& state, bool collide)
+{
+    constexpr std::size_t kPastEveryLoad = 9000000;
+    std::vector<std::unique_ptr<WYMString>> names;
+    for (const std::string& name : Names(kPastEveryLoad, 10, collide))
+        names.push_back(std::make_unique<WYMString>(name.c_str()));
+    ComPtr<QTXIDicMgr> manager;
+    if (FAILED(GetQTXIDicMgr(manager.put())))
+        return state.SkipWithError("no manager");
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        QTXIDicPackage* package = nullptr;
+        benchmark::DoNotOptimize(manager->FindPackage(*names[next], &package));
+        if (++next == names.size())
+            next = 0;
+    }
+}
 } // namespace
 
 void RegisterCraftedLoadBenchmarks(int rounds)
@@ -148,4 +172,9 @@ void RegisterCraftedLoadBenchmarks(int rounds)
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
             }
+    for (int round = 0; round < rounds; ++round)
+        for (const bool collide : {true, false})
+            benchmark::RegisterBenchmark(collide ? "FindPackage_missing_crafted" : "FindPackage_missing_plain",
+                                         [=](benchmark::State& state) { FindMissing(state, collide); })
+                ->MinTime(0.2);
 }

@@ -47,6 +47,8 @@ const std::vector<Goal> kGoals = {
      nullptr, 2.0},
     {"Crafted / plain names, load of 50,000 elements", "LoadCrafted_elements/50000", "LoadPlain_elements/50000",
      nullptr, 2.0},
+    {"Crafted / plain names, missing package", "FindPackage_missing_crafted", "FindPackage_missing_plain", nullptr,
+     2.0},
 };
 
 // Goals on the total rate of calls over several threads, met when at least the limit: the
