@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -23,10 +23,12 @@ void* operator new(std::size_t size, std::align_val_t alignment)
     void* const raw = std::malloc(size + align + sizeof(void*));
     if (!raw)
         throw std::bad_alloc();
-    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(align - 1);
-    reinterpret_cast<void**>(aligned)[-1] = raw;
+    void* aligned = static_cast<void**>(raw) + 1;
+    std::size_t room = size + align;
+    std::align(align, size, aligned, room);
+    static_cast<void**>(aligned)[-1] = raw;
     gAlignedHeld.fetch_add(1);
-    return reinterpret_cast<void*>(aligned);
+    return aligned;
 }
 
 void operator delete(void* block, std::align_val_t) noexcept

@@ -250,6 +250,7 @@ TEST(PackageDirectoryConflictTest, PublishersOnManyThreadsEachGetTheirOwnAndOneT
     PackageDirectory directory;
     std::atomic<int> sharedWon{0};
     std::vector<std::thread> publishers;
+    publishers.reserve(kPublishers);
     for (int publisher = 0; publisher < kPublishers; ++publisher)
         publishers.emplace_back([&, publisher] {
             for (int load = 0; load < kLoadsEach; ++load)
