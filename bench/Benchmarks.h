@@ -10,3 +10,5 @@ void RegisterLookUpBenchmarks(int rounds);
 void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount);
 void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount);
 void RegisterLoadBenchmarks(int rounds);
+// Loads of names that collide under a hash of fixed seed, against loads of names that do not.
+void RegisterCraftedLoadBenchmarks(int rounds);

@@ -10,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +98,49 @@ void StdUnorderedMapFind(benchmark::State& state)
     const std::string name = kPackage;
     for (auto _ : state)
         benchmark::DoNotOptimize(packages.find(name));
+}
+
+// All count names in an order of no pattern, the same in every run.
+std::vector<std::string> ShuffledPackageNames(std::size_t count)
+{
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back(PackageName(i));
+    std::shuffle(names.begin(), names.end(), std::mt19937_64(count));
+    return names;
+}
+
+// Hits that go over every package in turn, shuffled: each finds its slot, entry and package
+// in memory rather than in a cache, as look-ups of many names would.
+void GetPackageHitShuffled(benchmark::State& state)
+{
+    if (!GrowPackagesTo(Size(state)))
+        return state.SkipWithError("cannot load the packages");
+    const std::string fileName = PackagesFileName(Size(state));
+    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(names[next].c_str(), fileName.c_str());
+        benchmark::DoNotOptimize(package);
+        package->Release();
+        if (++next == names.size())
+            next = 0;
+    }
+}
+
+void StdUnorderedMapFindShuffled(benchmark::State& state)
+{
+    const std::unordered_map<std::string, int>& packages = PackageNameMap(Size(state));
+    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(packages.find(names[next]));
+        if (++next == names.size())
+            next = 0;
+    }
 }
 
 void GetElementHit(benchmark::State& state)
@@ -200,6 +245,11 @@ void RegisterLookUpBenchmarks(int rounds)
                 "GetPackage_hit_long_file_name",
                 [](benchmark::State& state) { GetPackageHit(state, "a-long-directory/"); }, size);
             add("FindPackage", FindPackage, size);
+            if (size != kSizes[0])
+            {
+                add("GetPackage_hit_shuffled", GetPackageHitShuffled, size);
+                add("StdUnorderedMap_find_shuffled", StdUnorderedMapFindShuffled, size);
+            }
         }
         if (size == kSizes[0])
             RegisterThreadedPackageLookUps(rounds, kThreadedSizes[0]);

@@ -34,6 +34,8 @@ const std::vector<Goal> kGoals = {
     {"GetPackage / unordered_map find, 10 packages", "GetPackage_hit/10", "StdUnorderedMap_find/10", nullptr, 3.0},
     {"GetPackage / unordered_map find, 1M packages", "GetPackage_hit/1000000", "StdUnorderedMap_find/1000000", nullptr,
      3.0},
+    {"GetPackage shuffled / map find shuffled, 1M", "GetPackage_hit_shuffled/1000000",
+     "StdUnorderedMap_find_shuffled/1000000", nullptr, 1.5},
     {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
     {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
     {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},
@@ -41,6 +43,12 @@ const std::vector<Goal> kGoals = {
     {"LoadPackage / unordered_set read, time", "LoadPackage/1000000", "StdUnorderedSet_read/1000000", nullptr, 2.0},
     {"LoadPackage / unordered_set read, bytes", "LoadPackage/1000000", "StdUnorderedSet_read/1000000",
      "bytes_per_element", 2.0},
+    {"Crafted / plain names, load of 50,000 packages", "LoadCrafted_packages/50000", "LoadPlain_packages/50000",
+     nullptr, 2.0},
+    {"Crafted / plain names, load of 50,000 elements", "LoadCrafted_elements/50000", "LoadPlain_elements/50000",
+     nullptr, 2.0},
+    {"Crafted / plain names, missing package", "FindPackage_missing_crafted", "FindPackage_missing_plain", nullptr,
+     2.0},
 };
 
 // Goals on the total rate of calls over several threads, met when at least the limit: the
@@ -178,6 +186,7 @@ int main(int argc, char** argv)
         return 1;
     RegisterLookUpBenchmarks(kRounds);
     RegisterLoadBenchmarks(kRounds);
+    RegisterCraftedLoadBenchmarks(kRounds);
     RoundsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,14 +2,14 @@
 # Builds the benchmarks (Release) and runs them pinned to the last eight CPUs (all of them on
 # a smaller machine), or to the CPUs in ZELDIC_BENCH_CPUS (a taskset list); a full run,
 # without extra arguments, also draws bench/cost.png and bench/threads.png and runs the load
-# cycles of a host. Extra arguments go to the benchmark program.
+# cycles of a host and the memory of loads. Extra arguments go to the benchmark program.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" libbenchmark-dev gnuplot-nox jq
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target zeldic_bench zeldic_load_cycle_bench
+cmake --build "$build" -j "$jobs" --target zeldic_bench zeldic_load_cycle_bench zeldic_memory_bench
 results="$build/results.json"
 cpus=$(nproc --all)
 taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}" "$build/bin/zeldic_bench" \
@@ -19,4 +19,8 @@ if [ $# -eq 0 ]; then
   gnuplot -e "results='$results'; picture='$root/bench/threads.png'" "$root/bench/plot-threads.gp"
   echo "pictures: $root/bench/cost.png $root/bench/threads.png"
   "$build/bin/zeldic_load_cycle_bench"
+  # One load per process, each beside its anchor.
+  for what in packages packages-map elements elements-set failed-elements; do
+    "$build/bin/zeldic_memory_bench" "$what" 1000000 2>/dev/null
+  done
 fi

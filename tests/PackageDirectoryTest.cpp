@@ -37,6 +37,14 @@ PackageTable Packages(int load, int count)
     return packages;
 }
 
+// Packages of names that the directory does not hold yet.
+void PublishNew(PackageDirectory& directory, PackageTable& packages)
+{
+    const Package* parsed = nullptr;
+    const Package* defined = nullptr;
+    EXPECT_TRUE(directory.Publish(packages, parsed, defined));
+}
+
 bool Has(const PackageDirectory& directory, const std::string& name)
 {
     const Package* const found = directory.Find(name);
@@ -68,7 +76,7 @@ TEST_P(PackageDirectoryGrowthTest, FindsEveryPackageAndNoOtherAfterEachLoad)
     for (int load = 0; load < static_cast<int>(loads.size()); ++load)
     {
         PackageTable packages = Packages(load, loads[load]);
-        directory.Publish(packages);
+        PublishNew(directory, packages);
         EXPECT_TRUE(packages.empty());
         total += loads[load];
         int missing = 0;
@@ -136,7 +144,7 @@ public:
             mEnds[load] = {std::string(packages.begin()->first),
                            std::string(std::next(packages.begin(), kPackagesPerLoad - 1)->first)};
             mPublishing.store(load, std::memory_order_release);
-            mDirectory.Publish(packages);
+            PublishNew(mDirectory, packages);
         }
         mDone.store(true);
         for (std::thread& reader : readers)
@@ -192,5 +200,80 @@ TEST(PackageDirectoryReadersTest, SeeEachLoadWholeOrNotAtAllAndEveryEarlierOneAl
     }
     EXPECT_EQ(faults.halfLoads.load(), 0) << "looks that found the first package of a load but not its last";
     EXPECT_EQ(faults.earlierMissing.load(), 0) << "looks that missed a package of a completed load";
+}
+} // namespace
+
+namespace
+{
+// Packages of the given names, the i-th defined on line i + 1.
+PackageTable PackagesOnLines(const std::vector<std::string>& names)
+{
+    PackageTable packages;
+    const auto file = std::make_shared<const std::string>("lines.pkg");
+    for (std::size_t index = 0; index < names.size(); ++index)
+    {
+        PackageRef package(new Package(names[index], file, index + 1));
+        const std::string_view key = package->Name();
+        packages.emplace(key, std::move(package));
+    }
+    return packages;
+}
+
+TEST(PackageDirectoryConflictTest, LoadWithADefinedNameNamesTheFirstAndPublishesNothing)
+{
+    PackageDirectory directory;
+    PackageTable first = PackagesOnLines({"A", "B", "C"});
+    PublishNew(directory, first);
+    const Package* const definedB = directory.Find("B");
+    PackageTable second = PackagesOnLines({"New1", "C", "New2", "B", "New3"});
+
+    const Package* parsed = nullptr;
+    const Package* defined = nullptr;
+    EXPECT_FALSE(directory.Publish(second, parsed, defined));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->Name(), "C");
+    EXPECT_EQ(parsed->Line(), 2U);
+    EXPECT_EQ(defined, directory.Find("C"));
+    EXPECT_EQ(second.size(), 5U) << "the packages stay with the caller";
+    for (const char* name : {"New1", "New2", "New3"})
+        EXPECT_EQ(directory.Find(name), nullptr) << name;
+    EXPECT_EQ(directory.Find("B"), definedB);
+}
+
+// Publishers on threads of their own, each with names of its own and one name they all try:
+// every load of its own names is in, and exactly one of the shared name.
+TEST(PackageDirectoryConflictTest, PublishersOnManyThreadsEachGetTheirOwnAndOneTheSharedName)
+{
+    constexpr int kPublishers = 4;
+    constexpr int kLoadsEach = 20;
+    constexpr int kPackagesEach = 300;
+    PackageDirectory directory;
+    std::atomic<int> sharedWon{0};
+    std::vector<std::thread> publishers;
+    publishers.reserve(kPublishers);
+    for (int publisher = 0; publisher < kPublishers; ++publisher)
+        publishers.emplace_back([&, publisher] {
+            for (int load = 0; load < kLoadsEach; ++load)
+            {
+                PackageTable packages = Packages(publisher * kLoadsEach + load, kPackagesEach);
+                PublishNew(directory, packages);
+            }
+            PackageTable shared = PackagesOnLines({"Shared"});
+            const Package* parsed = nullptr;
+            const Package* defined = nullptr;
+            if (directory.Publish(shared, parsed, defined))
+                sharedWon.fetch_add(1);
+            else
+                EXPECT_EQ(defined, directory.Find("Shared"));
+        });
+    for (std::thread& publisher : publishers)
+        publisher.join();
+
+    EXPECT_EQ(sharedWon.load(), 1);
+    int missing = 0;
+    for (int load = 0; load < kPublishers * kLoadsEach; ++load)
+        for (int index = 0; index < kPackagesEach; ++index)
+            missing += Has(directory, Name(load, index)) ? 0 : 1;
+    EXPECT_EQ(missing, 0);
 }
 } // namespace

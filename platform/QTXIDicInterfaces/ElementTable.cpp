@@ -1,31 +1,28 @@
 // The elements of a package by name.
 #include "ElementTable.h"
 
-#include <functional>
+#include "NameHash.h"
+
 #include <utility>
 
 namespace
 {
-constexpr std::size_t kFirstSize = 8;
-
-std::size_t Hash(std::string_view name)
-{
-    return std::hash<std::string_view>()(name);
-}
+// Small: most packages may hold an element or two.
+constexpr std::size_t kFirstSize = 2;
 } // namespace
 
 Element* ElementTable::Find(std::string_view name) const
 {
     if (mSlots.empty())
         return nullptr;
-    return mSlots[Probe(name, Hash(name))].element.get();
+    return mSlots[Probe(name, HashName(name))].element.get();
 }
 
 bool ElementTable::Insert(Held<Element> element)
 {
     GrowIfFull();
     const std::string_view name = element->Name();
-    const std::size_t hash = Hash(name);
+    const std::size_t hash = HashName(name);
     Slot& slot = mSlots[Probe(name, hash)];
     if (slot.element)
         return false;

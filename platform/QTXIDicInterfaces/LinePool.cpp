@@ -3,9 +3,11 @@
 
 #include "CacheLine.h"
 
+#include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 // Under AddressSanitizer a line is poisoned while no object has it, so that a use after free, a
 // second free or a write past an object is reported as the heap's would be.
@@ -26,19 +28,32 @@
 namespace
 {
 constexpr std::size_t kLinesPerBlock = 1024;
+constexpr std::size_t kBlockBytes = kLinesPerBlock * kCacheLine;
 
 struct FreeLine
 {
     FreeLine* next;
 };
 
+struct Block
+{
+    unsigned char* lines = nullptr;
+    Block* previous = nullptr; // in the list of blocks with a line to give
+    Block* next = nullptr;
+    FreeLine* freed = nullptr;
+    std::size_t carved = 0; // lines given out at least once
+    std::size_t used = 0;   // lines that objects hold
+};
+
 struct Pool
 {
     std::mutex mutex;
-    FreeLine* freed = nullptr;
-    // Every block, so that one whose lines are all freed stays reachable too.
-    std::vector<unsigned char*> blocks;
-    std::size_t used = kLinesPerBlock; // lines of the last block given out; none yet
+    // By the address of their lines, so that a line finds its block. Blocks aligned to their
+    // size would find it at once, but the heap gives such alignment only with a gap beside.
+    std::map<const unsigned char*, Block> blocks;
+    Block* open = nullptr;  // blocks with a line to give, the one to take from first
+    Block* spare = nullptr; // a block of no used line, kept so that one line more or less
+                            // does not take and give back a block each time
 };
 
 // Never destroyed: objects may be freed while the process exits.
@@ -47,29 +62,66 @@ Pool& ThePool()
     static Pool& pool = *new Pool;
     return pool;
 }
+
+void Unlink(Pool& pool, Block& block)
+{
+    (block.previous ? block.previous->next : pool.open) = block.next;
+    if (block.next)
+        block.next->previous = block.previous;
+    block.previous = block.next = nullptr;
+}
+
+void PushOpen(Pool& pool, Block& block)
+{
+    block.next = pool.open;
+    if (pool.open)
+        pool.open->previous = &block;
+    pool.open = &block;
+}
+
+struct Lines
+{
+    void operator()(unsigned char* lines) const { ::operator delete (lines, std::align_val_t{kCacheLine}); }
+};
+
+Block& NewBlock(Pool& pool)
+{
+    std::unique_ptr<unsigned char, Lines> lines(
+        static_cast<unsigned char*>(::operator new (kBlockBytes, std::align_val_t{kCacheLine})));
+    Block& block = pool.blocks.emplace(lines.get(), Block{}).first->second;
+    block.lines = lines.release();
+    ASAN_POISON_MEMORY_REGION(block.lines, kBlockBytes);
+    return block;
+}
+
+Block& BlockOf(Pool& pool, const void* line)
+{
+    return std::prev(pool.blocks.upper_bound(static_cast<const unsigned char*>(line)))->second;
+}
 } // namespace
 
 void* LinePool::Allocate()
 {
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
-    if (pool.freed)
+    if (!pool.open)
+        PushOpen(pool, NewBlock(pool));
+    Block& block = *pool.open;
+    if (&block == pool.spare)
+        pool.spare = nullptr;
+    void* line;
+    if (block.freed)
     {
-        FreeLine* const line = pool.freed;
-        ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
-        pool.freed = line->next;
-        return line;
+        FreeLine* const freed = block.freed;
+        ASAN_UNPOISON_MEMORY_REGION(freed, kCacheLine);
+        block.freed = freed->next;
+        line = freed;
     }
-    if (pool.used == kLinesPerBlock)
-    {
-        constexpr std::size_t kBlockBytes = kLinesPerBlock * kCacheLine;
-        pool.blocks.reserve(pool.blocks.size() + 1); // the new block is then kept without a throw
-        pool.blocks.push_back(static_cast<unsigned char*>(::operator new (kBlockBytes, std::align_val_t{kCacheLine})));
-        ASAN_POISON_MEMORY_REGION(pool.blocks.back(), kBlockBytes);
-        pool.used = 0;
-    }
-    void* const line = pool.blocks.back() + kCacheLine * pool.used++;
+    else
+        line = block.lines + kCacheLine * block.carved++;
     ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
+    if (++block.used == kLinesPerBlock)
+        Unlink(pool, block);
     return line;
 }
 
@@ -77,6 +129,20 @@ void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> lock(pool.mutex);
-    pool.freed = new (line) FreeLine{pool.freed}; // a line freed twice is poisoned here already
+    Block& block = BlockOf(pool, line);
+    if (block.used-- == kLinesPerBlock)
+        PushOpen(pool, block);
+    block.freed = new (line) FreeLine{block.freed}; // a line freed twice is poisoned here already
     ASAN_POISON_MEMORY_REGION(line, kCacheLine);
+    if (block.used != 0)
+        return;
+    if (!pool.spare)
+    {
+        pool.spare = &block;
+        return;
+    }
+    Unlink(pool, block);
+    ASAN_UNPOISON_MEMORY_REGION(block.lines, kBlockBytes);
+    Lines()(block.lines);
+    pool.blocks.erase(block.lines);
 }

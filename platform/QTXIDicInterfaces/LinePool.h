@@ -3,8 +3,9 @@
 
 #include <cstddef>
 
-// Lines are carved from large aligned blocks, so that an object costs one line and no heap
-// header, and a freed line is reused. Blocks are kept for the life of the process.
+// Lines are carved from large blocks, so that an object costs one line and no heap header,
+// and a freed line is reused. A block whose lines are all freed goes back to the heap, but
+// for one kept for the next lines: a load that fails gives its lines back.
 namespace LinePool
 {
 // A line, aligned to it; throws std::bad_alloc when no block can be had.

@@ -173,23 +173,13 @@ void Manager::RememberFailure(const FileIdentity& identity, const FileState& sta
 
 HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict)
 {
-    const std::lock_guard<std::mutex> lock(mLoading);
-    for (const auto& [name, package] : packages)
-        if (!conflict.parsed || package->Line() < conflict.parsed->Line())
-            if (const Package* const defined = mPackages.Find(name))
-                conflict = {package.get(), defined};
-    if (conflict.parsed)
+    // Made before publishing, so that nothing can fail after it. Other loads wait for the
+    // lock only while the file joins the loaded ones: the directory publishes under its own.
+    std::set<FileIdentity> loaded{identity};
+    if (!mPackages.Publish(packages, conflict.parsed, conflict.defined))
         return E_FAIL;
-    const auto loaded = mLoadedFiles.insert(identity).first;
-    try
-    {
-        mPackages.Publish(packages);
-    }
-    catch (...)
-    {
-        mLoadedFiles.erase(loaded);
-        throw;
-    }
+    const std::lock_guard<std::mutex> lock(mLoading);
+    mLoadedFiles.insert(loaded.extract(loaded.begin()));
     mFailedFiles.erase(identity);
     return S_OK;
 }

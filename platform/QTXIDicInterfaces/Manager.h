@@ -59,7 +59,7 @@ private:
     HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
     void AfterForkInChild();
 
-    // Guards the files below, and publishing serializes on it; look-ups take no lock.
+    // Guards the files below; look-ups take no lock, and the directory has its own.
     std::mutex mLoading;
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;

@@ -22,7 +22,7 @@ class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 public:
     // The file's name is shared by all packages of the file.
     Package(std::string_view name, std::shared_ptr<const std::string> file, LineNumber line)
-        : mName(name), mFile(std::move(file)), mLine(line)
+        : mFile(std::move(file)), mLine(line), mName(name)
     {
     }
 
@@ -39,10 +39,12 @@ public:
 private:
     ~Package() override = default;
 
-    std::string mName;
     std::shared_ptr<const std::string> mFile;
     LineNumber mLine;
     ElementTable mElements;
+    // Last, a line away from the count: a look-up reads it while other threads that hold the
+    // package write the count.
+    std::string mName;
 };
 
 // Threads that hold different packages write their counts: as a package is larger than a cache

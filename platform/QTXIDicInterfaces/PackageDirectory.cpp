@@ -1,17 +1,18 @@
-// The published packages: look-ups take no lock while a load adds to them.
+// The published packages: look-ups take no lock while loads add to them.
 #include "PackageDirectory.h"
 
-#include <cstring>
-#include <functional>
+#include "NameHash.h"
 
 namespace
 {
 // Whole lines of slots on every platform.
 constexpr std::size_t kFirstSize = 16;
 
-std::size_t Hash(std::string_view name)
+// The low bits of the hash: the slot's index on a table of any size, which never reaches 2^32
+// slots, and the rest tells names of one index apart.
+std::uint32_t Tag(std::size_t hash)
 {
-    return std::hash<std::string_view>()(name);
+    return static_cast<std::uint32_t>(hash);
 }
 
 // Room for one more, so that the push_back that follows cannot throw.
@@ -28,16 +29,33 @@ PackageDirectory::Table::Table(std::size_t size)
 {
 }
 
-void PackageDirectory::Table::Insert(const Entry& entry, std::memory_order order) const
+void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Package* package,
+                                     std::memory_order order) const
 {
-    std::size_t index = entry.hash & mask;
-    while (At(index).load(std::memory_order_relaxed))
+    std::size_t index = tag & mask;
+    while (At(index).package.load(std::memory_order_relaxed))
         index = (index + 1) & mask;
-    At(index).store(&entry, order);
+    Slot& slot = At(index);
+    slot.tag.store(tag, std::memory_order_relaxed);
+    slot.load.store(load, std::memory_order_relaxed);
+    slot.package.store(package, order);
+}
+
+const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name, std::uint32_t tag) const noexcept
+{
+    for (std::size_t index = tag & mask;; index = (index + 1) & mask)
+    {
+        const Slot& slot = At(index);
+        const Package* const package = slot.package.load(std::memory_order_acquire);
+        if (!package || (slot.tag.load(std::memory_order_relaxed) == tag && package->Name() == name))
+            return slot;
+    }
 }
 
 PackageDirectory::PackageDirectory() : mTable(std::make_unique<Table>(kFirstSize))
 {
+    // Drawn with the dictionary, so that no look-up, which may not throw, is the first to hash.
+    ProcessKey();
     mPublished.store(mTable.get(), std::memory_order_release);
 }
 
@@ -46,63 +64,70 @@ PackageDirectory::~PackageDirectory() = default;
 Package* PackageDirectory::Find(std::string_view name) const noexcept
 {
     const Table& table = *mPublished.load(std::memory_order_acquire);
-    // Loaded before the slots, so that every entry of these loads is seen.
-    const std::size_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const std::size_t hash = Hash(name);
-    for (std::size_t index = hash & table.mask;; index = (index + 1) & table.mask)
-    {
-        const Entry* const entry = table.At(index).load(std::memory_order_acquire);
-        if (!entry)
-            return nullptr;
-        if (entry->hash == hash && entry->name == name)
-            return entry->load <= completed ? entry->package : nullptr;
-    }
+    // Loaded before the slots, so that every slot of these loads is seen.
+    const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
+    const Slot& slot = table.Find(name, Tag(HashName(name)));
+    Package* const package = slot.package.load(std::memory_order_acquire);
+    return package && slot.load.load(std::memory_order_relaxed) <= completed ? package : nullptr;
 }
 
-void PackageDirectory::Publish(PackageTable& packages)
+void PackageDirectory::GrowFor(std::size_t count)
 {
-    // Everything that can throw comes first.
-    std::size_t nameBytes = 0;
-    for (const auto& entry : packages)
-        nameBytes += entry.first.size();
-    Batch batch{{}, std::vector<NameLine>(nameBytes / kCacheLine + 1), {}};
-    batch.entries.reserve(packages.size());
-    ReserveOneMore(mBatches);
-    const std::size_t count = mCount + packages.size();
-    std::unique_ptr<Table> grown;
-    if (2 * count > mTable->mask + 1)
+    if (2 * count <= mTable->mask + 1)
+        return;
+    std::size_t size = 2 * (mTable->mask + 1);
+    while (2 * count > size)
+        size *= 2;
+    auto grown = std::make_unique<Table>(size);
+    ReserveOneMore(mReplaced);
+    // Not yet published: the release store of the table publishes the copied slots too.
+    for (std::size_t index = 0; index <= mTable->mask; ++index)
     {
-        std::size_t size = 2 * (mTable->mask + 1);
-        while (2 * count > size)
-            size *= 2;
-        grown = std::make_unique<Table>(size);
-        ReserveOneMore(mReplaced);
+        const Slot& slot = mTable->At(index);
+        if (Package* const package = slot.package.load(std::memory_order_relaxed))
+            grown->Insert(slot.tag.load(std::memory_order_relaxed), slot.load.load(std::memory_order_relaxed), package,
+                          std::memory_order_relaxed);
     }
+    grown->completedLoads.store(mLoads, std::memory_order_relaxed);
+    mPublished.store(grown.get(), std::memory_order_release);
+    mReplaced.push_back(std::move(mTable));
+    mTable = std::move(grown);
+}
 
-    const std::size_t load = mLoads + 1;
-    if (grown)
-    {
-        // Not yet published: the release store of the table publishes the copied slots too.
-        for (std::size_t index = 0; index <= mTable->mask; ++index)
-            if (const Entry* const entry = mTable->At(index).load(std::memory_order_relaxed))
-                grown->Insert(*entry, std::memory_order_relaxed);
-        grown->completedLoads.store(mLoads, std::memory_order_relaxed);
-        mPublished.store(grown.get(), std::memory_order_release);
-        mReplaced.push_back(std::move(mTable));
-        mTable = std::move(grown);
-    }
-    char* name = batch.names[0].bytes;
-    for (const auto& [key, package] : packages)
-    {
-        std::memcpy(name, key.data(), key.size());
-        // Reserved: the entries stay where the slots point.
-        batch.entries.push_back({Hash(key), load, std::string_view(name, key.size()), package.get()});
-        mTable->Insert(batch.entries.back(), std::memory_order_release);
-        name += key.size();
-    }
+bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, const Package*& defined)
+{
+    // Hashing grows with the file, so it comes before the lock.
+    std::vector<std::uint32_t> tags;
+    tags.reserve(packages.size());
+    for (const auto& entry : packages)
+        tags.push_back(Tag(HashName(entry.first)));
+
+    const std::lock_guard<std::mutex> lock(mPublishing);
+    parsed = nullptr;
+    auto tag = tags.begin();
+    for (const auto& [name, package] : packages)
+        if (const Package* const existing = mTable->Find(name, *tag++).package.load(std::memory_order_relaxed))
+            if (!parsed || package->Line() < parsed->Line())
+            {
+                parsed = package.get();
+                defined = existing;
+            }
+    if (parsed)
+        return false;
+    if (packages.empty())
+        return true;
+    // Everything that can throw comes before the first slot is filled.
+    ReserveOneMore(mLoaded);
+    GrowFor(mCount + packages.size());
+
+    const std::uint32_t load = mLoads + 1;
+    tag = tags.begin();
+    for (const auto& entry : packages)
+        mTable->Insert(*tag++, load, entry.second.get(), std::memory_order_release);
     mTable->completedLoads.store(load, std::memory_order_release);
-    batch.packages.swap(packages);
-    mBatches.push_back(std::move(batch));
-    mCount = count;
+    mCount += packages.size();
+    mLoaded.push_back(std::move(packages));
+    packages.clear();
     mLoads = load;
+    return true;
 }

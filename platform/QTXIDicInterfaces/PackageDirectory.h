@@ -1,4 +1,4 @@
-// The published packages: look-ups take no lock while a load adds to them.
+// The published packages: look-ups take no lock while loads add to them.
 #pragma once
 
 #include "CacheLine.h"
@@ -7,18 +7,21 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
-// Open addressing over slots that go from empty to an entry once and never change again, so
-// readers walk them without a lock beside the one writer. Each load numbers its entries, and
-// a reader takes only entries of completed loads: a file's packages appear together. A load
-// that would fill the table more than half copies the slots into a table twice the size and
+// Open addressing over slots that go from empty to a package once and never change again, so
+// readers walk them without a lock beside the one writer. Each load numbers its slots, and a
+// reader takes only slots of completed loads: a file's packages appear together. A load that
+// would fill the table more than half copies the slots into a table twice the size and
 // publishes that one. Replaced tables stay until the directory goes, since a reader may still
 // walk one; each is half the next, so all of them together stay smaller than the current one.
-// Entries keep copies of the names, so a look-up reads no line of a package, whose reference
-// count other threads write.
+// A slot keeps bits of its name's hash, so that a look-up reads no line of another package,
+// whose reference count other threads write: a hit reads its slot and its package, whose
+// count the caller's reference writes anyway.
 class PackageDirectory
 {
 public:
@@ -32,21 +35,25 @@ public:
     // it lives; null when there is none.
     Package* Find(std::string_view name) const noexcept;
 
-    // One thread at a time: takes over every package, all appearing at once, and leaves
-    // packages empty. Their names must be new. May throw std::bad_alloc, and then the
-    // directory is as it was and packages too.
-    void Publish(PackageTable& packages);
+    // Any thread: takes over every package, all appearing at once, and leaves packages empty.
+    // The names are hashed before the directory's lock, which publishers hold only to check
+    // the names and fill slots. False when a package's name is defined already, with parsed
+    // the first such package in the file and defined the one of that name, and then nothing
+    // is published. May throw std::bad_alloc, and then the directory is as it was and
+    // packages too.
+    bool Publish(PackageTable& packages, const Package*& parsed, const Package*& defined);
 
 private:
-    struct alignas(kCacheLine) Entry
+    // The package is stored last and read first, so a reader that sees it sees the rest. A
+    // load number of 32 bits suffices: only loads of at least one package, which stays for
+    // good, take one.
+    struct alignas(16) Slot
     {
-        std::size_t hash;
-        std::size_t load; // the load that published it
-        std::string_view name;
-        Package* package;
+        std::atomic<std::uint32_t> tag{0};  // the low bits of the name's hash
+        std::atomic<std::uint32_t> load{0}; // the load that published it
+        std::atomic<Package*> package{nullptr};
     };
 
-    using Slot = std::atomic<const Entry*>;
     struct alignas(kCacheLine) SlotLine
     {
         Slot slots[kCacheLine / sizeof(Slot)];
@@ -57,32 +64,26 @@ private:
         explicit Table(std::size_t size);
         Slot& At(std::size_t index) const { return lines[index / kSlotsPerLine].slots[index % kSlotsPerLine]; }
         // Never full, so a walk ends at a free slot at the latest.
-        void Insert(const Entry& entry, std::memory_order order) const;
+        void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
+        // The slot of that name, whatever its load, or else the free slot where it belongs.
+        const Slot& Find(std::string_view name, std::uint32_t tag) const noexcept;
 
         static constexpr std::size_t kSlotsPerLine = kCacheLine / sizeof(Slot);
-        std::atomic<std::size_t> completedLoads{0};
+        std::atomic<std::uint32_t> completedLoads{0};
         std::size_t mask;
         std::unique_ptr<SlotLine[]> lines;
     };
 
-    struct alignas(kCacheLine) NameLine
-    {
-        char bytes[kCacheLine];
-    };
-
-    // What one load published. The parsed table is kept, not freed: its nodes lie among the
-    // packages, and freed they would leave the heap a free fragment beside each.
-    struct Batch
-    {
-        std::vector<Entry> entries;
-        std::vector<NameLine> names;
-        PackageTable packages;
-    };
+    // Under the lock.
+    void GrowFor(std::size_t count);
 
     std::atomic<const Table*> mPublished;
+    std::mutex mPublishing; // guards everything below
     std::unique_ptr<Table> mTable;
     std::vector<std::unique_ptr<Table>> mReplaced;
-    std::vector<Batch> mBatches;
+    // What each load published, kept, not freed: the nodes lie among the packages, and freed
+    // they would leave the heap a free fragment beside each.
+    std::vector<PackageTable> mLoaded;
     std::size_t mCount = 0;
-    std::size_t mLoads = 0;
+    std::uint32_t mLoads = 0;
 };

@@ -1,6 +1,7 @@
 // Package files: reading and parsing, before anything reaches the dictionary.
 #pragma once
 
+#include "NameHash.h"
 #include "Package.h"
 
 #include <cstddef>
@@ -11,8 +12,8 @@
 
 // Packages by name. Each key views its package's own name, so it lives exactly as long as
 // the package it belongs to. The dictionary's node type, so that publishing moves nodes and
-// allocates nothing.
-using PackageTable = std::unordered_map<std::string_view, PackageRef>;
+// allocates nothing. Keyed like the dictionary's tables, since a file's names are a stranger's.
+using PackageTable = std::unordered_map<std::string_view, PackageRef, NameHasher>;
 
 struct PackageFileError
 {

@@ -1,0 +1,66 @@
+// The line pool gives its blocks back: a load that fails leaves no memory behind. The aligned
+// operator new, which the pool's blocks come from, is replaced here to count what is held.
+#include "PackageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace
+{
+std::atomic<long> gAlignedHeld{0};
+} // namespace
+
+// The block's own address sits just before the aligned one handed out.
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    const auto align = static_cast<std::size_t>(alignment);
+    void* const raw = std::malloc(size + align + sizeof(void*));
+    if (!raw)
+        throw std::bad_alloc();
+    void* aligned = static_cast<void**>(raw) + 1;
+    std::size_t room = size + align;
+    std::align(align, size, aligned, room);
+    static_cast<void**>(aligned)[-1] = raw;
+    gAlignedHeld.fetch_add(1);
+    return aligned;
+}
+
+void operator delete(void* block, std::align_val_t) noexcept
+{
+    if (!block)
+        return;
+    gAlignedHeld.fetch_sub(1);
+    std::free(static_cast<void**>(block)[-1]);
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept
+{
+    operator delete(block, alignment);
+}
+
+namespace
+{
+TEST(LinePoolTest, LoadThatFailsAtItsLastLineGivesItsElementsBlocksBack)
+{
+    constexpr int kElements = 50000; // about fifty blocks of lines
+    std::string content = "package Failing\n";
+    for (int index = 0; index < kElements; ++index)
+        content += "element e" + std::to_string(index) + "\n";
+    content += "element e0\n";
+    const long before = gAlignedHeld.load();
+
+    PackageTable packages;
+    PackageFileError error;
+    ASSERT_FALSE(ParsePackageFile(content, "failing.pkg", packages, error));
+    EXPECT_EQ(error.line, static_cast<LineNumber>(kElements + 2));
+
+    // One block may stay, kept for the next lines.
+    EXPECT_LE(gAlignedHeld.load() - before, 1);
+}
+} // namespace

@@ -1,0 +1,10 @@
+// Prints the hash the dictionary's tables give one name in this process.
+#include "NameHash.h"
+
+#include <cstdio>
+
+int main()
+{
+    std::printf("%llx\n", static_cast<unsigned long long>(HashName("Mechanical")));
+    return 0;
+}
