@@ -41,7 +41,7 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
     slot.package.store(package, order);
 }
 
-const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name, std::uint32_t tag) const noexcept
+inline const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name, std::uint32_t tag) const noexcept
 {
     for (std::size_t index = tag & mask;; index = (index + 1) & mask)
     {
@@ -52,10 +52,9 @@ const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view nam
     }
 }
 
-PackageDirectory::PackageDirectory() : mTable(std::make_unique<Table>(kFirstSize))
+// The key is drawn with the dictionary, so that no look-up, which may not throw, draws it.
+PackageDirectory::PackageDirectory() : mKey(ProcessKey()), mTable(std::make_unique<Table>(kFirstSize))
 {
-    // Drawn with the dictionary, so that no look-up, which may not throw, is the first to hash.
-    ProcessKey();
     mPublished.store(mTable.get(), std::memory_order_release);
 }
 
@@ -66,7 +65,7 @@ Package* PackageDirectory::Find(std::string_view name) const noexcept
     const Table& table = *mPublished.load(std::memory_order_acquire);
     // Loaded before the slots, so that every slot of these loads is seen.
     const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const Slot& slot = table.Find(name, Tag(HashName(name)));
+    const Slot& slot = table.Find(name, Tag(HashName(mKey, name)));
     Package* const package = slot.package.load(std::memory_order_acquire);
     return package && slot.load.load(std::memory_order_relaxed) <= completed ? package : nullptr;
 }
@@ -100,7 +99,7 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     std::vector<std::uint32_t> tags;
     tags.reserve(packages.size());
     for (const auto& entry : packages)
-        tags.push_back(Tag(HashName(entry.first)));
+        tags.push_back(Tag(HashName(mKey, entry.first)));
 
     const std::lock_guard<std::mutex> lock(mPublishing);
     parsed = nullptr;

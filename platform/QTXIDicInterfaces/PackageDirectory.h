@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CacheLine.h"
+#include "NameHash.h"
 #include "Package.h"
 #include "PackageFile.h"
 
@@ -66,7 +67,7 @@ private:
         // Never full, so a walk ends at a free slot at the latest.
         void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
         // The slot of that name, whatever its load, or else the free slot where it belongs.
-        const Slot& Find(std::string_view name, std::uint32_t tag) const noexcept;
+        [[gnu::always_inline]] const Slot& Find(std::string_view name, std::uint32_t tag) const noexcept;
 
         static constexpr std::size_t kSlotsPerLine = kCacheLine / sizeof(Slot);
         std::atomic<std::uint32_t> completedLoads{0};
@@ -77,6 +78,8 @@ private:
     // Under the lock.
     void GrowFor(std::size_t count);
 
+    // The process's key, kept beside the table, so that a look-up reads it with the table.
+    const SipKey mKey;
     std::atomic<const Table*> mPublished;
     std::mutex mPublishing; // guards everything below
     std::unique_ptr<Table> mTable;
