@@ -41,7 +41,8 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
     slot.package.store(package, order);
 }
 
-inline const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name, std::uint32_t tag) const noexcept
+inline const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name,
+                                                                   std::uint32_t tag) const noexcept
 {
     for (std::size_t index = tag & mask;; index = (index + 1) & mask)
     {
