@@ -68,12 +68,17 @@ keep_wine_server() {
   }
 }
 
-# Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
-# clean copy of the sources (what git tracks or would track) in $1/zeldicmacro.
-build_debs() {
-  local out=$1 source="$1/zeldicmacro"
-  rm -rf "$out" && mkdir -p "$source"
+# Copies the sources, what git tracks or would track, into the new folder $1.
+copy_sources() {
+  rm -rf "$1" && mkdir -p "$1"
   git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - -cf -) | tar -x -C "$source"
-  (cd "$source" && dpkg-buildpackage -us -uc -b -j"$jobs")
+    (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+}
+
+# Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
+# clean copy of the sources in $1/zeldicmacro.
+build_debs() {
+  rm -rf "$1"
+  copy_sources "$1/zeldicmacro"
+  (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs")
 }
