@@ -9,8 +9,9 @@ base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
-# What the release leg needs besides: Debian's package tools and checkers, and the ABI tools.
-release_packages=(debhelper lintian devscripts abigail-tools)
+# What the release leg needs besides: Debian's package tools and checkers, the ABI tools, and git,
+# which lists the sources that the package build copies.
+release_packages=(debhelper lintian devscripts abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
