@@ -33,10 +33,20 @@ write_basic_package_version_file(ZELDicMacroConfigVersion.cmake COMPATIBILITY Sa
 install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacroConfig.cmake ${PROJECT_BINARY_DIR}/ZELDicMacroConfigVersion.cmake
   DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 
-# Paths relative to the .pc file itself, so that the tree can be installed under any prefix.
+# On Linux the prefix is the one installed into (cmake --install --prefix), written when
+# installing, so that the paths are plain ones. The stand-ins are the library's own dependencies: only a static
+# link needs them named.
 set(ZELDIC_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH ZELDIC_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc @ONLY)
+if(WIN32)
+  # The .zip is unpacked anywhere: its prefix is found from the file's own folder.
+  file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  set(ZELDIC_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+else()
+  set(ZELDIC_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+endif()
+configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc.in @ONLY)
+install(CODE "configure_file(${PROJECT_BINARY_DIR}/ZELDicMacro.pc.in ${PROJECT_BINARY_DIR}/ZELDicMacro.pc @ONLY)"
+  COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR} COMPONENT development)
 
 # The Debian packages carry the licence in their copyright files instead.

@@ -20,6 +20,15 @@ zeldic_require_program(ZELDIC_CLANG clang clang)
 # library and the platform headers use them: there is no Microsoft SDK here.
 set(ZELDIC_WINDOWS_SDK_STAND_IN ${PROJECT_SOURCE_DIR}/platform/WindowsSdk)
 
+# Gives target its export table from the module-definition file def, of the current source
+# folder. The linker takes a copy in the build tree, which CMake names relative to the folder it
+# links in: the PDB keeps the link's command line, and so no path of the checkout.
+function(zeldic_export_table target def)
+  get_filename_component(name ${def} NAME)
+  configure_file(${def} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name})
+endfunction()
+
 # Makes lib/<target>.lib, the import library for Microsoft's linker, from def after each link of
 # target.
 function(zeldic_microsoft_import_library target def)
@@ -54,10 +63,20 @@ function(zeldic_import_platform_by_microsoft_names target platform_libraries)
   add_custom_target(${target}_microsoft_objects DEPENDS ${objects})
   add_dependencies(${target} ${target}_microsoft_objects)
 
+  # The linker is given them relative to the folder it runs in, Ninja's the top of the build tree,
+  # the Makefiles' the target's own: the PDB keeps the link's command line, and so no path of the
+  # checkout. Being made before the link, they cannot be named as libraries, which a link needs
+  # to exist before it starts.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(link_folder ${CMAKE_BINARY_DIR})
+  else()
+    set(link_folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
   set(imports)
   foreach(library IN LISTS platform_libraries)
     get_filename_component(module ${library} NAME_WE)
-    list(APPEND imports ${work}/lib${module}.imports.a)
+    file(RELATIVE_PATH import ${link_folder} ${work}/lib${module}.imports.a)
+    list(APPEND imports ${import})
   endforeach()
   # Before the link, once the target's own objects are compiled: their GCC names are read from them.
   add_custom_command(TARGET ${target} PRE_LINK

@@ -108,5 +108,7 @@ foreach(module IN LISTS modules)
   list(JOIN pairs_${module} "\n" exports)
   set(def ${OUTPUT_DIR}/${module}.imports.def)
   file(WRITE ${def} "LIBRARY ${dll_${module}}\nEXPORTS\n${exports}\n")
-  execute_process(COMMAND ${DLLTOOL} -d ${def} -l ${OUTPUT_DIR}/lib${module}.imports.a COMMAND_ERROR_IS_FATAL ANY)
+  # Named without its folder: dlltool names its members and symbols after the path it is given.
+  execute_process(COMMAND ${DLLTOOL} -d ${def} -l lib${module}.imports.a
+    WORKING_DIRECTORY ${OUTPUT_DIR} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -33,11 +33,14 @@ function(zeldic_windows_binary target component description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${resource} @ONLY)
   target_sources(${target} PRIVATE ${resource})
 
+  # The linker puts the PDB beside the module when given no name for it.
   set(pdb ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}.pdb)
   # The debug directory names the PDB by its file name alone, as the debuggers look it up
-  # beside the module or on their symbol path: no path of the build machine.
-  target_link_options(${target} PRIVATE -specs=${ZELDIC_LLD_SPECS} LINKER:--pdb=${pdb}
-    "LINKER:--Xlink=-pdbaltpath:%_PDB%")
+  # beside the module or on their symbol path: no path of the build machine. So that the same
+  # sources give the same bytes wherever they are built, the time stamp and the PDB's GUID are
+  # hashes of the output, and the PDB names the paths of the link relative to one fixed folder.
+  target_link_options(${target} PRIVATE -specs=${ZELDIC_LLD_SPECS} LINKER:--pdb=
+    "LINKER:--Xlink=-pdbaltpath:%_PDB%" LINKER:--Xlink=-Brepro "LINKER:--Xlink=-pdbsourcepath:C:/ZELDicMacro")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZELDIC_LLD_SPECS})
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${pdb})
   # Beside the DLLs and programs, where a debugger looks first.

@@ -11,7 +11,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/${ZELDIC_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Packages also where CMAKE_PREFIX_PATH names them, as an unpacked .zip: a package of the host's
+# own is refused by its version file, which checks the pointer size.
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # The C++ runtime and threads linked in: each DLL needs nothing beside it but its peers.
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)

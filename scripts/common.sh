@@ -9,10 +9,13 @@ base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
+# What the release leg needs besides: Debian's package tools and checkers, the ABI tools, and git,
+# which lists the sources that the package build copies.
+release_packages=(debhelper lintian devscripts abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
-leg_packages=(lintian devscripts clang libclang-rt-dev valgrind clang-format clang-tidy git
+leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
   "${windows_packages[@]}")
 
 # Commands that the script runs when it exits, however it exits, in the order given.
@@ -64,4 +67,19 @@ keep_wine_server() {
     cat "$build/wineboot.log" >&2
     return 1
   }
+}
+
+# Copies the sources, what git tracks or would track, into the new folder $1.
+copy_sources() {
+  rm -rf "$1" && mkdir -p "$1"
+  git -C "$root" ls-files -z --cached --others --exclude-standard |
+    (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+}
+
+# Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
+# clean copy of the sources in $1/zeldicmacro.
+build_debs() {
+  rm -rf "$1"
+  copy_sources "$1/zeldicmacro"
+  (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs")
 }

@@ -4,7 +4,7 @@
 # Windows build commands, the build against the maker's SDK and the MinGW caller line, on the
 # README's own caller snippet. The
 # compiler is clang, as a user's CXX would choose it: the other optimized build of the
-# test command, the release workflow, is GCC's.
+# test command, the Debian package build, is GCC's.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# The release workflow: an optimized build for /usr with every test and Debian's hardening
-# flags, packed into the Debian packages, which lintian then checks, and every ELF file of
-# which hardening-check then checks. Any error or warning fails the run, except the lintian
-# warnings the README's packaging section lists with their reasons.
+# The release leg: the Debian packages as dpkg-buildpackage builds them from a clean copy of the
+# sources, with Debian's build flags, every test and warnings as errors. Then their contents
+# (tests/install/CheckDeb.cmake), lintian, hardening-check on every ELF file, and the library's
+# ABI against the baseline in ZELDicMacro/. Any error fails the run, and so does any lintian tag
+# but those the README's packaging section lists with their reasons.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" lintian devscripts
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}"
 cd "$root"
-rm -f build/release/*.deb
-cmake --workflow --preset release
-lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs,maintscript-calls-ldconfig \
-  build/release/*.deb
-echo "lintian: $(cd build/release && echo *.deb)"
+release="$root/build/release"
+ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+architecture=$(dpkg-architecture -q DEB_HOST_ARCH)
+multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+
+check="$release/check"
+cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" -DLIBDIR="lib/$multiarch" \
+  -DWORK="$check" -P tests/install/CheckDeb.cmake
+echo "packages: $(cd "$release" && echo *.deb)"
+
+lintian --pedantic -I --fail-on error,warning,info,pedantic \
+  --suppress-tags initial-upload-closes-no-bugs,package-name-doesnt-match-sonames,hardening-no-fortify-functions,spelling-error-in-binary \
+  "$release"/zeldicmacro_"$version"_"$architecture".changes
+echo "lintian: clean"
 
 # hardening-check cannot tell a file with nothing to protect from an unprotected one. These
 # have nothing: VELLIB has no function with an array or an address-taken local on its stack,
@@ -22,11 +33,7 @@ declare -A excused=(
   [libVELLIB.so.1.0.0]="--nostackprotector --nofortify"
   [libQTXIDicInterfaces.so.1.0.0]="--nofortify"
 )
-unpacked="$root/build/release/unpacked"
-rm -rf "$unpacked"
-for deb in build/release/*.deb; do
-  dpkg-deb -x "$deb" "$unpacked"
-done
+unpacked="$check/root"
 failed=0
 checked=()
 while IFS= read -r -d '' file; do
@@ -38,3 +45,19 @@ done < <(find "$unpacked" -type f -print0)
 [ ${#checked[@]} -gt 0 ] || { echo "the Debian packages hold no ELF file" >&2; exit 1; }
 [ "$failed" -eq 0 ] || { echo "hardening-check failed" >&2; exit 1; }
 echo "hardening-check: ${checked[*]}"
+
+# The library's ABI: the types and functions of its headers, read from the debugging symbols.
+baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"
+debug="$check/debug"
+dpkg -x "$release/libzeldicmacro1-dbgsym_${version}_$architecture.deb" "$debug"
+abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug/usr/lib/debug" \
+  --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
+  --out-file "$release/libZELDicMacro.abi" "$unpacked/usr/lib/$multiarch/libZELDicMacro.so.1"
+if [ ! -f "$baseline" ]; then
+  echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
+elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
+  echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see the README" >&2
+  exit 1
+else
+  echo "abidiff: the ABI is that of ${baseline#"$root"/}"
+fi

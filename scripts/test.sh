@@ -26,6 +26,7 @@ leg packages bash scripts/require-packages.sh "${base_packages[@]}" "${leg_packa
 leg default cmake --workflow --preset default
 leg shuffled bash scripts/test-shuffled.sh
 leg release bash scripts/test-release.sh
+leg reproducible bash scripts/test-reproducible.sh
 leg example bash scripts/run-example.sh
 leg readme bash scripts/test-readme.sh
 leg windows bash scripts/test-windows.sh

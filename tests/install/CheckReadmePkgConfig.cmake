@@ -1,6 +1,7 @@
 # Runs the README's pkg-config commands as written, with DIR the scratch prefix, on a copy of
 # the consumer program named app.cpp, then runs the program they built, with no library path
-# set: it must find the installed libraries on its own.
+# set: it must find the installed libraries on its own. The flags pkg-config gives are plain
+# paths of the prefix and the library alone.
 file(READ ${README} readme)
 if(NOT readme MATCHES "```sh\n([^`]*pkg-config --cflags --libs ZELDicMacro[^`]*)```")
   message(FATAL_ERROR "${README} shows no pkg-config command")
@@ -23,4 +24,9 @@ execute_process(COMMAND env -u LD_LIBRARY_PATH ${WORK}/app ${PACKAGE_FILE}
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
 if(failed OR NOT output MATCHES "package \"Mechanical\" holds element \"Mass\"")
   message(FATAL_ERROR "the program the README's pkg-config commands built failed:\n${output}")
+endif()
+execute_process(COMMAND env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig pkg-config --cflags --libs ZELDicMacro
+  OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(NOT flags STREQUAL "-I${PREFIX}/include/ZELDicMacro -L${PREFIX}/${LIBDIR} -lZELDicMacro")
+  message(FATAL_ERROR "pkg-config --cflags --libs ZELDicMacro: ${flags}")
 endif()

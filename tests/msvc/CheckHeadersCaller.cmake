@@ -18,17 +18,8 @@ file(MAKE_DIRECTORY ${WORK})
 file(COPY ${DLLS} DESTINATION ${WORK})
 configure_file(${SAMPLE} ${WORK}/parts.pkg COPYONLY)
 
-# The README's first cpp block, its includes first, the rest the body of main.
-file(READ ${README} readme)
-if(NOT readme MATCHES "\n```cpp\n(.*)")
-  message(FATAL_ERROR "${README} shows no caller")
-endif()
-string(FIND "${CMAKE_MATCH_1}" "\n```" end)
-string(SUBSTRING "${CMAKE_MATCH_1}" 0 ${end} snippet)
-string(REGEX MATCHALL "#include [^\n]*\n" includes "${snippet}")
-string(REGEX REPLACE "#include [^\n]*\n" "" body "${snippet}")
-string(JOIN "" caller ${includes} "int main()\n{\n" "${body}" "\n}\n")
-file(WRITE ${WORK}/caller.cpp "${caller}")
+include(${CMAKE_CURRENT_LIST_DIR}/ReadmeCaller.cmake)
+zeldic_readme_caller(${README} ${WORK}/caller.cpp)
 
 # No C runtime and no system header but the stand-ins; main is the entry point.
 set(werror "")
