@@ -50,7 +50,9 @@ function(zeldic_import_platform_by_microsoft_names target platform_libraries)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
     set(object ${work}/${name}.obj)
+    # Ninja makes an output's folder, Makefiles do not.
     add_custom_command(OUTPUT ${object}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${work}
       COMMAND ${ZELDIC_CLANG} --target=i686-pc-windows-msvc -std=c++17 -nostdinc
               -isystem ${ZELDIC_WINDOWS_SDK_STAND_IN}
               "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>"
