@@ -15,9 +15,9 @@ leg() {
   "$@" || status=$?
   local took="$((SECONDS - started)) s"
   if [ "$status" -eq 0 ]; then
-    summary+=("$(printf 'passed  %-10s %6s' "$name" "$took")")
+    summary+=("$(printf 'passed  %-12s %6s' "$name" "$took")")
   else
-    summary+=("$(printf 'FAILED  %-10s %6s  (exit status %d)' "$name" "$took" "$status")")
+    summary+=("$(printf 'FAILED  %-12s %6s  (exit status %d)' "$name" "$took" "$status")")
     failed=1
   fi
 }
