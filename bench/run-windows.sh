@@ -6,8 +6,7 @@ source "$(dirname "$0")/../scripts/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}"
 build="$root/build/windows-bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON \
-  -DZELDICMACRO_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+(cd "$root" && cmake --preset windows-bench >/dev/null)
 cmake --build "$build" -j "$jobs" --target zeldic_load_cycles
 in_wine_prefix "$build" wineboot --init
 status=0

@@ -8,7 +8,7 @@ source "$(dirname "$0")/../scripts/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" libbenchmark-dev gnuplot-nox jq
 build="$root/build/bench"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_BENCH=ON >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j "$jobs" --target zeldic_bench zeldic_load_cycle_bench zeldic_memory_bench
 results="$build/results.json"
 cpus=$(nproc --all)

@@ -1,7 +1,7 @@
 # Shared by the scripts: the project's root and the packages every build needs.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
-# The workflows' test steps run as many tests at a time as there are cores.
+# ctest runs outside the presets run as many tests at a time as there are cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 # The install and package tests need pkg-config, dpkg-dev and file.
 base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)

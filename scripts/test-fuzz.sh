@@ -9,9 +9,7 @@ bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
 bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
 jobs=$((jobs > 6 ? 6 : jobs))
 build="$root/build/fuzz"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DZELDICMACRO_WARNINGS_AS_ERRORS=ON -DZELDICMACRO_BUILD_TESTS=OFF -DZELDICMACRO_BUILD_EXAMPLES=OFF -DZELDICMACRO_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target zeldic_package_file_fuzzer
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" --target zeldic_package_file_fuzzer)
 fuzzer="$build/bin/zeldic_package_file_fuzzer"
 
 seeds=("$root"/tests/data/*.pkg "$root/examples/sample.pkg")

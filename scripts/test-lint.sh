@@ -12,7 +12,7 @@ clang-format --dry-run --Werror "${sources[@]}" || failed=1
 
 # Only the compile database is needed: configuring is enough.
 build="$root/build/lint"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset lint >/dev/null
 own="^$root/(ZELDicMacro|platform|examples|tests)/"
 if ! run-clang-tidy -quiet -p "$build" -j "$jobs" -header-filter="$own" "$own" >"$build/clang-tidy.log" 2>&1; then
   grep -E 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"

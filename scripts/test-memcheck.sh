@@ -7,8 +7,7 @@ source "$(dirname "$0")/common.sh"
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind
 jobs=$((jobs > 6 ? 6 : jobs))
 build="$root/build/memcheck"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELDICMACRO_WARNINGS_AS_ERRORS=ON -DZELDICMACRO_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+(cd "$root" && cmake --preset memcheck >/dev/null && cmake --build --preset memcheck -j "$jobs" >/dev/null)
 
 memory_errors=99
 # Expected exit status of the example, then its arguments.
