@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace qtxidic_stand_in
+{
 class Element final : public ComObject<QTXIDicElement, IID_QTXIDicElement>
 {
 public:
@@ -28,3 +30,4 @@ private:
 };
 
 static_assert(sizeof(Element) <= kCacheLine);
+} // namespace qtxidic_stand_in

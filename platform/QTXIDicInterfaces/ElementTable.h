@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qtxidic_stand_in
+{
 // Open addressing over the elements' own names: one slot of a cached hash and an element
 // per entry and no node of its own, so that a load allocates once per element and a
 // look-up touches the slot array and the element it finds.
@@ -34,3 +36,4 @@ private:
     std::vector<Slot> mSlots; // a power of two in size, or empty
     std::size_t mCount = 0;
 };
+} // namespace qtxidic_stand_in

@@ -1,6 +1,9 @@
 // The dictionary manager.
 #include "Manager.h"
 
+#include "Diagnostic.h"
+#include "PackageFileParser.h"
+
 #include <cxxabi.h>
 #include <memory>
 #include <new>
@@ -11,6 +14,8 @@
 #include <pthread.h>
 #endif
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 // Runs an action when the scope ends, however it ends: also when the thread is cancelled.
@@ -195,3 +200,4 @@ HRESULT STDMETHODCALLTYPE Manager::FindPackage(const WYMString& iPackageName, QT
     found->AddRef(); // the caller's reference; the dictionary keeps its own
     return S_OK;
 }
+} // namespace qtxidic_stand_in

@@ -3,9 +3,10 @@
 
 #include "CacheLine.h"
 #include "ComInterface.h"
+#include "FileIdentity.h"
 #include "PackageDirectory.h"
-#include "PackageFile.h"
 #include "PackageFileReader.h"
+#include "PackageTable.h"
 #include "QTXIDicMgr.h"
 
 #include <condition_variable>
@@ -15,6 +16,8 @@
 #include <set>
 #include <string>
 
+namespace qtxidic_stand_in
+{
 // On lines of its own: every call reads it, and no count of another object may share them.
 class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
 {
@@ -68,3 +71,4 @@ private:
     std::map<FileIdentity, FileState> mFailedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };
+} // namespace qtxidic_stand_in

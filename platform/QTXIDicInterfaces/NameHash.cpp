@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 std::uint64_t RotateLeft(std::uint64_t value, int bits)
@@ -97,3 +99,4 @@ const SipKey& ProcessKey()
     }();
     return key;
 }
+} // namespace qtxidic_stand_in

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace qtxidic_stand_in
+{
 struct SipKey
 {
     std::uint64_t k0 = 0;
@@ -31,3 +33,4 @@ struct NameHasher
 {
     std::size_t operator()(std::string_view name) const { return HashName(name); }
 };
+} // namespace qtxidic_stand_in

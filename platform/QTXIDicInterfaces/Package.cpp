@@ -1,6 +1,8 @@
 // A package: named elements.
 #include "Package.h"
 
+namespace qtxidic_stand_in
+{
 HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const
 {
     if (!oElement)
@@ -18,3 +20,4 @@ bool Package::AddElement(std::string_view name)
 {
     return mElements.Insert(Held<Element>(new Element(name)));
 }
+} // namespace qtxidic_stand_in

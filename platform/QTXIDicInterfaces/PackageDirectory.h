@@ -3,7 +3,7 @@
 
 #include "CacheLine.h"
 #include "Package.h"
-#include "PackageFile.h"
+#include "PackageTable.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace qtxidic_stand_in
+{
 // Open addressing over slots that go from empty to a package once and never change again, so
 // readers walk them without a lock beside the one writer. Each load numbers its slots, and a
 // reader takes only slots of completed loads: a file's packages appear together. A load that
@@ -87,3 +89,4 @@ private:
     std::size_t mCount = 0;
     std::uint32_t mLoads = 0;
 };
+} // namespace qtxidic_stand_in
