@@ -44,3 +44,12 @@ inline ULONG References(IUnknown* object)
     object->AddRef();
     return object->Release();
 }
+
+// Lines "element e0", "element e1", ...
+inline std::string NumberedElements(int count)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i)
+        elements += "element e" + std::to_string(i) + "\n";
+    return elements;
+}
