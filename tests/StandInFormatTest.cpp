@@ -1,4 +1,5 @@
 // The stand-in dictionary's package files: what loads, and what each broken file is told.
+#include "Manager.h"
 #include "PlatformFacts.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
@@ -18,6 +19,21 @@ using namespace std::string_literals;
 
 const std::string kData = ZELDIC_TEST_DATA;
 
+// Each test on a manager of its own, into which no other test of the program has loaded.
+class FreshManager
+{
+protected:
+    HRESULT LoadFile(const std::string& fileName) { return ::LoadFile(*mManager, fileName); }
+    bool HasPackage(const std::string& name) { return ::HasPackage(*mManager, name); }
+    bool HasElement(const std::string& packageName, const std::string& elementName)
+    {
+        return ::HasElement(*mManager, packageName, elementName);
+    }
+
+    const std::unique_ptr<qtxidic_stand_in::Manager, qtxidic_stand_in::Manager::Delete> mManager =
+        qtxidic_stand_in::Manager::MakeFresh();
+};
+
 struct WellFormedCase
 {
     const char* name;
@@ -30,7 +46,7 @@ void PrintTo(const WellFormedCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class WellFormedFileTest : public testing::TestWithParam<WellFormedCase>
+class WellFormedFileTest : public testing::TestWithParam<WellFormedCase>, protected FreshManager
 {
 };
 
@@ -47,28 +63,28 @@ TEST_P(WellFormedFileTest, LoadsEveryPackageAndElement)
 
 INSTANTIATE_TEST_SUITE_P(
     Format, WellFormedFileTest,
-    testing::Values(
-        WellFormedCase{"CommentsAndBlankLines",
-                       "# comment\n\n   \npackage WfComments\n# element Hidden\nelement Shown\n",
-                       {{"WfComments", "Shown"}}},
-        WellFormedCase{"ElementsGoToNearestPackageAbove",
-                       "package WfFirst\nelement A\npackage WfSecond\nelement B\n",
-                       {{"WfFirst", "A"}, {"WfSecond", "B"}}},
-        WellFormedCase{"CrLfLineEnds", "package WfCrLf\r\nelement Volt\r\n", {{"WfCrLf", "Volt"}}},
-        WellFormedCase{"TrailingBlanksAndTabsAreCut", "package WfTrail \t \nelement Mass\t\t\n", {{"WfTrail", "Mass"}}},
-        WellFormedCase{"TabsAndRunsOfBlanksSeparate",
-                       "package\t \tWfTabs\nelement     Inner blanks  kept\n",
-                       {{"WfTabs", "Inner blanks  kept"}}},
-        WellFormedCase{"NamesHoldAnyOtherBytes",
-                       "package Wf#\xC3\xA9\x01\"\nelement \xFF\\x\n",
-                       {{"Wf#\xC3\xA9\x01\"", "\xFF\\x"}}},
-        WellFormedCase{"LastLineWithoutEndOfLine", "package WfNoEol\nelement Last", {{"WfNoEol", "Last"}}},
-        WellFormedCase{"PackageWithoutElements", "package WfEmpty\n", {{"WfEmpty", ""}}},
-        WellFormedCase{"ByteOrderMark", "\xEF\xBB\xBFpackage WfBom\n", {{"WfBom", ""}}},
-        WellFormedCase{"VeryLongName",
-                       "package WfLong\nelement " + std::string(1 << 20, 'x') + "\n",
-                       {{"WfLong", std::string(1 << 20, 'x')}}},
-        WellFormedCase{"EmptyFile", "", {}}),
+    testing::Values(WellFormedCase{"CommentsAndBlankLines",
+                                   "# comment\n\n   \npackage Comments\n# element Hidden\nelement Shown\n",
+                                   {{"Comments", "Shown"}}},
+                    WellFormedCase{"ElementsGoToNearestPackageAbove",
+                                   "package First\nelement A\npackage Second\nelement B\n",
+                                   {{"First", "A"}, {"Second", "B"}}},
+                    WellFormedCase{"CrLfLineEnds", "package CrLf\r\nelement Volt\r\n", {{"CrLf", "Volt"}}},
+                    WellFormedCase{
+                        "TrailingBlanksAndTabsAreCut", "package Trail \t \nelement Mass\t\t\n", {{"Trail", "Mass"}}},
+                    WellFormedCase{"TabsAndRunsOfBlanksSeparate",
+                                   "package\t \tTabs\nelement     Inner blanks  kept\n",
+                                   {{"Tabs", "Inner blanks  kept"}}},
+                    WellFormedCase{"NamesHoldAnyOtherBytes",
+                                   "package Any#\xC3\xA9\x01\"\nelement \xFF\\x\n",
+                                   {{"Any#\xC3\xA9\x01\"", "\xFF\\x"}}},
+                    WellFormedCase{"LastLineWithoutEndOfLine", "package NoEol\nelement Last", {{"NoEol", "Last"}}},
+                    WellFormedCase{"PackageWithoutElements", "package Empty\n", {{"Empty", ""}}},
+                    WellFormedCase{"ByteOrderMark", "\xEF\xBB\xBFpackage Bom\n", {{"Bom", ""}}},
+                    WellFormedCase{"VeryLongName",
+                                   "package Long\nelement " + std::string(1 << 20, 'x') + "\n",
+                                   {{"Long", std::string(1 << 20, 'x')}}},
+                    WellFormedCase{"EmptyFile", "", {}}),
     [](const testing::TestParamInfo<WellFormedCase>& info) { return info.param.name; });
 
 enum class Source
@@ -92,16 +108,14 @@ void PrintTo(const BrokenCase& row, std::ostream* out)
 }
 
 // References of each package and element, 0 for one that is missing.
-std::vector<ULONG> References(const std::vector<std::pair<std::string, std::string>>& objects)
+std::vector<ULONG> References(QTXIDicMgr& manager, const std::vector<std::pair<std::string, std::string>>& objects)
 {
     std::vector<ULONG> references;
     for (const auto& [packageName, elementName] : objects)
     {
-        ComPtr<QTXIDicMgr> manager;
-        EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
         ComPtr<QTXIDicPackage> package;
         ComPtr<QTXIDicElement> element;
-        if (SUCCEEDED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+        if (SUCCEEDED(manager.FindPackage(WYMString(packageName.c_str()), package.put())))
             package->FindElement(WYMString(elementName.c_str()), element.put());
         references.push_back(package ? References(package.get()) : 0);
         references.push_back(element ? References(element.get()) : 0);
@@ -110,7 +124,7 @@ std::vector<ULONG> References(const std::vector<std::pair<std::string, std::stri
 }
 
 // A dictionary that already holds a file, so that a broken file has something to disturb.
-class BrokenFileTest : public testing::TestWithParam<BrokenCase>
+class BrokenFileTest : public testing::TestWithParam<BrokenCase>, protected FreshManager
 {
 protected:
     void SetUp() override { ASSERT_EQ(LoadFile(kHeld), S_OK); }
@@ -129,18 +143,18 @@ TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
         std::filesystem::remove(path);
     if (row.source == Source::Directory)
         std::filesystem::create_directory(path);
-    const std::vector<ULONG> held = References(kHeldObjects);
+    const std::vector<ULONG> held = References(*mManager, kHeldObjects);
 
     testing::internal::CaptureStderr();
     EXPECT_LT(LoadFile(path), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), path + row.diagnostic + "\n");
-    EXPECT_FALSE(HasPackage("BfBefore")) << "a package before the broken line";
-    EXPECT_FALSE(HasPackage("BfAfter"));
-    EXPECT_EQ(References(kHeldObjects), held) << "the held packages and elements, with their references";
+    EXPECT_FALSE(HasPackage("Before")) << "a package before the broken line";
+    EXPECT_FALSE(HasPackage("After"));
+    EXPECT_EQ(References(*mManager, kHeldObjects), held) << "the held packages and elements, with their references";
     EXPECT_FALSE(HasElement("Mechanical", "Torque"));
 
     // The broken file was not taken as loaded: mended, it loads.
-    const std::string mended = std::string("BfMended") + row.name;
+    const std::string mended = std::string("Mended ") + row.name;
     std::filesystem::remove(path);
     std::ofstream(path, std::ios::binary) << "package " << mended << "\n";
     EXPECT_EQ(LoadFile(path), S_OK);
@@ -149,7 +163,11 @@ TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
 
 // File names keep their quotes and backslashes, so that paths read as typed, but not their
 // control bytes: at the start of the line and where another file already defines a package.
-TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
+class StandInDiagnosticTest : public testing::Test, protected FreshManager
+{
+};
+
+TEST_F(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
 {
     const auto shown = [](std::string path) { return path.replace(path.find('\x7f'), 1, "\\x7f"); };
     const TempFile held("held\x7f", "package Escaped\n");
@@ -164,42 +182,39 @@ TEST(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
 INSTANTIATE_TEST_SUITE_P(
     Format, BrokenFileTest,
     testing::Values(
-        BrokenCase{"UnknownKeyword", "package BfBefore\nelement A\nquantity B\n", ":3: unknown keyword \"quantity\""},
-        BrokenCase{"KeywordGluedToName", "package BfBefore\nelementA\n", ":2: unknown keyword \"elementA\""},
-        BrokenCase{"PackageWithoutName", "package BfBefore\npackage \t\n", ":2: package without a name"},
-        BrokenCase{"ElementWithoutName", "package BfBefore\nelement\r\n", ":2: element without a name"},
-        BrokenCase{"ElementBeforeAnyPackage", "# parts\nelement Mass\npackage BfAfter\n",
+        BrokenCase{"UnknownKeyword", "package Before\nelement A\nquantity B\n", ":3: unknown keyword \"quantity\""},
+        BrokenCase{"KeywordGluedToName", "package Before\nelementA\n", ":2: unknown keyword \"elementA\""},
+        BrokenCase{"PackageWithoutName", "package Before\npackage \t\n", ":2: package without a name"},
+        BrokenCase{"ElementWithoutName", "package Before\nelement\r\n", ":2: element without a name"},
+        BrokenCase{"ElementBeforeAnyPackage", "# parts\nelement Mass\npackage After\n",
                    ":2: element \"Mass\" comes before any package"},
-        BrokenCase{"ElementTwice", "package BfBefore\nelement A\nelement B\nelement A\n",
-                   ":4: element \"A\" is defined twice in package \"BfBefore\""},
-        BrokenCase{"ElementTwiceFarApart", "package BfBefore\nelement A\n" + NumberedElements(5000) + "element A\n",
-                   ":5003: element \"A\" is defined twice in package \"BfBefore\""},
-        BrokenCase{"PackageTwice", "package BfBefore\npackage BfAfter\npackage BfBefore\n",
-                   ":3: package \"BfBefore\" is defined twice in this file"},
-        BrokenCase{"PackageAnotherFileDefines", "package BfBefore\nelement A\npackage Mechanical\nelement Torque\n",
+        BrokenCase{"ElementTwice", "package Before\nelement A\nelement B\nelement A\n",
+                   ":4: element \"A\" is defined twice in package \"Before\""},
+        BrokenCase{"ElementTwiceFarApart", "package Before\nelement A\n" + NumberedElements(5000) + "element A\n",
+                   ":5003: element \"A\" is defined twice in package \"Before\""},
+        BrokenCase{"PackageTwice", "package Before\npackage After\npackage Before\n",
+                   ":3: package \"Before\" is defined twice in this file"},
+        BrokenCase{"PackageAnotherFileDefines", "package Before\nelement A\npackage Mechanical\nelement Torque\n",
                    ":3: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
         // The first of them in the file is named, whatever order they are kept in.
-        BrokenCase{"PackagesOtherFilesDefine", "package BfBefore\npackage Thermal\npackage Mechanical\n",
+        BrokenCase{"PackagesOtherFilesDefine", "package Before\npackage Thermal\npackage Mechanical\n",
                    ":2: package \"Thermal\" is already defined by " + kData + "mechanical.pkg"},
-        BrokenCase{"PackagesOtherFilesDefineTheOtherWayRound",
-                   "package BfBefore\npackage Mechanical\npackage Thermal\n",
+        BrokenCase{"PackagesOtherFilesDefineTheOtherWayRound", "package Before\npackage Mechanical\npackage Thermal\n",
                    ":2: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
-        BrokenCase{"NulByte", "package BfBefore\nelement A\0B\n"s, ":2: NUL byte in the line"},
-        BrokenCase{"CrOnlyLineEnds", "package BfBefore\relement A\relement B\r",
+        BrokenCase{"NulByte", "package Before\nelement A\0B\n"s, ":2: NUL byte in the line"},
+        BrokenCase{"CrOnlyLineEnds", "package Before\relement A\relement B\r",
                    ":1: CR inside the line (lines end in LF or CR LF)"},
-        BrokenCase{"CrInsideAName", "package BfBefore\r\nelement A\rB\r\n",
+        BrokenCase{"CrInsideAName", "package Before\r\nelement A\rB\r\n",
                    ":2: CR inside the line (lines end in LF or CR LF)"},
-        BrokenCase{"BrokenLastLineWithoutEndOfLine", "package BfBefore\nelement A\nquantity B",
+        BrokenCase{"BrokenLastLineWithoutEndOfLine", "package Before\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
-        BrokenCase{"ControlBytesAreShownEscaped", "package BfBefore\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
-        BrokenCase{"QuotesAndBackslashesInNamesAreShownEscaped",
-                   "package BfBefore\nelement \"a\\b\"\nelement \"a\\b\"\n",
-                   ":3: element \"\\x22a\\x5cb\\x22\" is defined twice in package \"BfBefore\""},
-        BrokenCase{"QuoteInAKeywordIsShownEscaped", "package BfBefore\n\"x\\ y\n",
-                   ":2: unknown keyword \"\\x22x\\x5c\""},
+        BrokenCase{"ControlBytesAreShownEscaped", "package Before\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
+        BrokenCase{"QuotesAndBackslashesInNamesAreShownEscaped", "package Before\nelement \"a\\b\"\nelement \"a\\b\"\n",
+                   ":3: element \"\\x22a\\x5cb\\x22\" is defined twice in package \"Before\""},
+        BrokenCase{"QuoteInAKeywordIsShownEscaped", "package Before\n\"x\\ y\n", ":2: unknown keyword \"\\x22x\\x5c\""},
         BrokenCase{"LongNamesAreShownCut", "element " + std::string(100, 'n') + "\n",
                    ":1: element \"" + std::string(64, 'n') + "...\" comes before any package"},
-        BrokenCase{"VeryLongLine", "package BfBefore\n" + std::string(1 << 20, 'k') + " x\npackage BfAfter\n",
+        BrokenCase{"VeryLongLine", "package Before\n" + std::string(1 << 20, 'k') + " x\npackage After\n",
                    ":2: unknown keyword \"" + std::string(64, 'k') + "...\""},
         BrokenCase{"MissingFile", "", ": cannot open the file: " + kNoSuchFile, Source::MissingFile},
         BrokenCase{"Utf16WithByteOrderMark", "\xFF\xFEp\0a\0c\0k\0a\0g\0e\0 \0B\0\n\0"s,

@@ -36,18 +36,22 @@ private:
 
 Manager& Manager::Instance()
 {
-    static auto* const instance = new Manager;
+    static Manager* const instance = [] {
+        auto* const manager = new Manager;
+#ifndef _WIN32
+        // A child has only the thread that forked it: the lock must be free there, and the loads
+        // that other threads had begun would never end.
+        ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
+                         [] { Instance().AfterForkInChild(); });
+#endif
+        return manager;
+    }();
     return *instance;
 }
 
-Manager::Manager()
+std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
 {
-#ifndef _WIN32
-    // A child has only the thread that forked it: the lock must be free there, and the loads
-    // that other threads had begun would never end.
-    ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
-                     [] { Instance().AfterForkInChild(); });
-#endif
+    return std::unique_ptr<Manager, Delete>(new Manager);
 }
 
 // The child reads afresh any file whose load was in progress.

@@ -22,8 +22,17 @@ namespace qtxidic_stand_in
 class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
 {
 public:
-    // The process-wide manager, which lives as long as the process.
+    // The process-wide manager, which lives as long as the process: the one the DLL hands out.
     static Manager& Instance();
+
+    // Ends a manager that MakeFresh made.
+    struct Delete
+    {
+        void operator()(Manager* manager) const { delete manager; }
+    };
+    // A manager of its own, apart from the process's, for a test that must not depend on what
+    // other tests of its program loaded; it leaves forks alone. May throw std::bad_alloc.
+    static std::unique_ptr<Manager, Delete> MakeFresh();
 
     // Count nothing: a count that every caller wrote would be shared by all threads, and no
     // number of releases may end the manager.
@@ -35,7 +44,7 @@ public:
     HRESULT STDMETHODCALLTYPE FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage) override;
 
 private:
-    Manager();
+    Manager() = default;
     ~Manager() = default;
 
     // A package of the file that another file already defines.
