@@ -1,6 +1,7 @@
 // The dictionary manager.
 #include "Manager.h"
 
+#include "CallerLookup.h"
 #include "Diagnostic.h"
 #include "PackageFileParser.h"
 
@@ -195,13 +196,6 @@ HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, C
 
 HRESULT STDMETHODCALLTYPE Manager::FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage)
 {
-    if (!oPackage)
-        return E_POINTER;
-    Package* const found = mPackages.Find(std::string_view(iPackageName.GetText(), iPackageName.GetLengthInBytes()));
-    *oPackage = found;
-    if (!found)
-        return E_FAIL;
-    found->AddRef(); // the caller's reference; the dictionary keeps its own
-    return S_OK;
+    return FindForCaller(iPackageName, oPackage, [this](std::string_view name) { return mPackages.Find(name); });
 }
 } // namespace qtxidic_stand_in
