@@ -38,7 +38,9 @@ void WriteWhole(const char* line, std::size_t length)
 #else
     // The caller's std::cout: written through its buffer, so that neither its state nor its
     // exception mask is read or changed, and nothing its buffer throws goes further; only the
-    // unwinding of a thread cancelled at the write does.
+    // unwinding of a thread cancelled at the write does. While std::cout is synchronised with
+    // C's stdio, as it is by default, its buffer passes each sputn on to stdout in one locked
+    // write, which keeps the line whole; unsynchronised, it is no buffer that threads may share.
     std::streambuf* const buffer = std::cout.rdbuf();
     if (!buffer)
         return;

@@ -1,5 +1,6 @@
 // zeldic-lookup: looks up a package and its elements through ZELDicMacro.
 #include "ComPtr.h"
+#include "Escaping.h"
 #include "ZelDicMacroServices.h"
 
 #include <cstdio>
@@ -30,28 +31,11 @@ const char* Outcome(const void* found)
     return found ? "found" : "not found";
 }
 
-// Text as the dictionary's diagnostics show it: control bytes, and the bytes in alsoEscaped,
-// as \xNN, so that no argument can move the cursor or rewrite the terminal's screen. A path
-// keeps its quotes and backslashes, so that a Windows path reads as typed.
-std::string Shown(const char* text, const char* alsoEscaped)
-{
-    static const char kHex[] = "0123456789abcdef";
-    std::string shown;
-    for (; *text != '\0'; ++text)
-    {
-        const auto byte = static_cast<unsigned char>(*text);
-        if (byte >= 0x20 && byte != 0x7F && std::strchr(alsoEscaped, *text) == nullptr)
-            shown += *text;
-        else
-            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-    return shown;
-}
-
-// A name in quotes: its own quotes and backslashes are escaped too.
+// A name in quotes, as the dictionary's diagnostics show it: no argument can move the cursor or
+// rewrite the terminal's screen.
 std::string ShownName(const char* name)
 {
-    return '"' + Shown(name, "\"\\") + '"';
+    return '"' + escaping::Text(name, "\"\\") + '"';
 }
 
 // Looks up the package and then each element; true when all were found.
@@ -100,7 +84,7 @@ std::string SampleFile(const char* argv0)
 int ShowRoad(const char* argv0)
 {
     const std::string sample = SampleFile(argv0);
-    std::printf("The typical road on %s:\n", Shown(sample.c_str(), "").c_str());
+    std::printf("The typical road on %s:\n", escaping::Text(sample, "").c_str());
     const char* const elements[] = {"Length", "Mass", "Moment of inertia", "Torque"};
     Lookup(sample.c_str(), "Mechanical", elements, 4);
 
@@ -140,7 +124,8 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(option, "--") != 0)
         {
-            std::fprintf(stderr, "zeldic-lookup: unknown option %s\n%s", Shown(option, "").c_str(), kUsageText);
+            std::fprintf(stderr, "zeldic-lookup: unknown option %s\n%s", escaping::Text(option, "").c_str(),
+                         kUsageText);
             return kUsage;
         }
         first = 2;

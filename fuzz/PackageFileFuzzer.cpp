@@ -2,7 +2,7 @@
 // without a second parser. The bytes are a package file as they are, and also the makings of a
 // dictionary that is written out in the format.
 #include "ComPtr.h"
-#include "PackageFile.h"
+#include "PackageFileParser.h"
 
 #include "WYMString.h"
 
@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+using namespace qtxidic_stand_in;
 
 namespace
 {

@@ -1,5 +1,6 @@
 // Elements loaded one after the other, as the heap would put them side by side: each starts a
 // cache line of its own, so that threads on neighbouring elements never write one line.
+#include "CacheLine.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr std::uintptr_t kCacheLine = 64;
+constexpr std::uintptr_t kCacheLine = qtxidic_stand_in::kCacheLine;
 
 TEST(ElementLinesTest, NeighbouringElementsStartLinesOfTheirOwn)
 {

@@ -1,6 +1,6 @@
 // The line pool gives its blocks back: a load that fails leaves no memory behind. The aligned
 // operator new, which the pool's blocks come from, is replaced here to count what is held.
-#include "PackageFile.h"
+#include "PackageFileParser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 #include <string>
+
+using namespace qtxidic_stand_in;
 
 namespace
 {

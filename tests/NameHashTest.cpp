@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace qtxidic_stand_in;
+
 namespace
 {
 // Key 00 01 ... 0f, and messages 00 01 ... (n - 1), as in the reference implementation's

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+using namespace qtxidic_stand_in;
+
 namespace
 {
 std::string Name(int load, int index)

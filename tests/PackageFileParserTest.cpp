@@ -1,6 +1,6 @@
 // The parser fed in blocks of any size: a file parses as it does in one block, and a line that
 // can become no valid line fails in the block that shows its fault as a diagnostic names it.
-#include "PackageFile.h"
+#include "PackageFileParser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace qtxidic_stand_in;
 
 using namespace std::string_literals;
 

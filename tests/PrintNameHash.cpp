@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+using namespace qtxidic_stand_in;
+
 int main()
 {
     std::printf("%llx\n", static_cast<unsigned long long>(HashName("Mechanical")));

@@ -1,4 +1,5 @@
-// Short ways for tests to ask the stand-in dictionary directly.
+// Short ways for tests to ask the stand-in dictionary directly: a manager of their own, or the
+// process's, which the DLL hands out.
 #pragma once
 
 #include "ComPtr.h"
@@ -8,29 +9,23 @@
 
 #include <string>
 
-inline HRESULT LoadFile(const std::string& fileName)
+inline HRESULT LoadFile(QTXIDicMgr& manager, const std::string& fileName)
 {
-    ComPtr<QTXIDicMgr> manager;
-    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    return manager->LoadPackage(WYMString(fileName.c_str()), QTXIDicMgr::kLoadMode);
+    return manager.LoadPackage(WYMString(fileName.c_str()), QTXIDicMgr::kLoadMode);
 }
 
-inline bool HasPackage(const std::string& name)
+inline bool HasPackage(QTXIDicMgr& manager, const std::string& name)
 {
-    ComPtr<QTXIDicMgr> manager;
-    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
     ComPtr<QTXIDicPackage> package;
-    const HRESULT found = manager->FindPackage(WYMString(name.c_str()), package.put());
+    const HRESULT found = manager.FindPackage(WYMString(name.c_str()), package.put());
     EXPECT_EQ(SUCCEEDED(found), package.get() != nullptr) << name;
     return package.get() != nullptr;
 }
 
-inline bool HasElement(const std::string& packageName, const std::string& elementName)
+inline bool HasElement(QTXIDicMgr& manager, const std::string& packageName, const std::string& elementName)
 {
-    ComPtr<QTXIDicMgr> manager;
-    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
     ComPtr<QTXIDicPackage> package;
-    if (FAILED(manager->FindPackage(WYMString(packageName.c_str()), package.put())))
+    if (FAILED(manager.FindPackage(WYMString(packageName.c_str()), package.put())))
         return false;
     ComPtr<QTXIDicElement> element;
     const HRESULT found = package->FindElement(WYMString(elementName.c_str()), element.put());
@@ -38,9 +33,41 @@ inline bool HasElement(const std::string& packageName, const std::string& elemen
     return element.get() != nullptr;
 }
 
+// The process's manager, held for one call.
+inline ComPtr<QTXIDicMgr> ProcessManager()
+{
+    ComPtr<QTXIDicMgr> manager;
+    EXPECT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
+    return manager;
+}
+
+inline HRESULT LoadFile(const std::string& fileName)
+{
+    return LoadFile(*ProcessManager().get(), fileName);
+}
+
+inline bool HasPackage(const std::string& name)
+{
+    return HasPackage(*ProcessManager().get(), name);
+}
+
+inline bool HasElement(const std::string& packageName, const std::string& elementName)
+{
+    return HasElement(*ProcessManager().get(), packageName, elementName);
+}
+
 // The references an object holds, counted while the caller holds one of its own.
 inline ULONG References(IUnknown* object)
 {
     object->AddRef();
     return object->Release();
+}
+
+// Lines "element e0", "element e1", ...
+inline std::string NumberedElements(int count)
+{
+    std::string elements;
+    for (int i = 0; i < count; ++i)
+        elements += "element e" + std::to_string(i) + "\n";
+    return elements;
 }

@@ -4,4 +4,7 @@
 
 #include <cstddef>
 
+namespace qtxidic_stand_in
+{
 inline constexpr std::size_t kCacheLine = 64;
+} // namespace qtxidic_stand_in

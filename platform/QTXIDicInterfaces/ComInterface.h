@@ -3,6 +3,8 @@
 
 #include "IUnknown.h"
 
+namespace qtxidic_stand_in
+{
 template <class Interface, const IID& kInterfaceId>
 class ComInterface : public Interface
 {
@@ -19,3 +21,4 @@ public:
         return S_OK;
     }
 };
+} // namespace qtxidic_stand_in

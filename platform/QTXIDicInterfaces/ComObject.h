@@ -6,6 +6,8 @@
 #include <atomic>
 #include <memory>
 
+namespace qtxidic_stand_in
+{
 // The count starts with the holder's own reference, which no Release takes: a caller that
 // releases once too often cannot end an object that other callers still find. The object
 // ends with its holder (Held below), which lives as long as the dictionary.
@@ -51,3 +53,4 @@ struct DeleteHeld
 // The dictionary's own hold on an object, whatever its callers do.
 template <class T>
 using Held = std::unique_ptr<T, DeleteHeld>;
+} // namespace qtxidic_stand_in

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace qtxidic_stand_in
+{
 class Element final : public ComObject<QTXIDicElement, IID_QTXIDicElement>
 {
 public:
@@ -17,7 +19,8 @@ public:
     std::string_view Name() const { return mName; }
 
     // Each element on a cache line of its own: threads on neighbouring elements then write
-    // their counts on lines apart, and no other thread reads the line a count is written on.
+    // their counts on lines apart. A look-up reads the name on the line of the element it
+    // finds, whose count its caller writes anyway, and of no other but on a match of hashes.
     static void* operator new(std::size_t) { return LinePool::Allocate(); }
     static void operator delete(void* line) { LinePool::Free(line); }
 
@@ -28,3 +31,4 @@ private:
 };
 
 static_assert(sizeof(Element) <= kCacheLine);
+} // namespace qtxidic_stand_in

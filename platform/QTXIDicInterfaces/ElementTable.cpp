@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 // Small: most packages may hold an element or two.
@@ -63,3 +65,4 @@ void ElementTable::GrowIfFull()
     }
     mSlots.swap(grown);
 }
+} // namespace qtxidic_stand_in

@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+namespace qtxidic_stand_in
+{
 // Open addressing over the elements' own names: one slot of a cached hash and an element
 // per entry and no node of its own, so that a load allocates once per element and a
-// look-up touches the slot array and the element it finds.
+// look-up touches the slot array and the element it finds. Written by hand: a slot is half
+// the bytes of an open-addressing map's bucket at hand, which keeps a load of a million
+// elements within its memory goal.
 class ElementTable
 {
 public:
@@ -34,3 +38,4 @@ private:
     std::vector<Slot> mSlots; // a power of two in size, or empty
     std::size_t mCount = 0;
 };
+} // namespace qtxidic_stand_in

@@ -36,7 +36,7 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
 #endif
     try
     {
-        *oMgr = &Manager::Instance();
+        *oMgr = &qtxidic_stand_in::Manager::Instance();
         return S_OK;
     }
     catch (const std::bad_alloc&)

@@ -2,6 +2,7 @@
 #include "LinePool.h"
 
 #include "CacheLine.h"
+#include "Sanitizers.h"
 
 #include <iterator>
 #include <map>
@@ -11,20 +12,15 @@
 
 // Under AddressSanitizer a line is poisoned while no object has it, so that a use after free, a
 // second free or a write past an object is reported as the heap's would be.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZELDIC_POISONS_LINES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZELDIC_POISONS_LINES 1
-#endif
-#endif
-#ifdef ZELDIC_POISONS_LINES
+#ifdef ZELDIC_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #else
 #define ASAN_POISON_MEMORY_REGION(address, size) static_cast<void>(0)
 #define ASAN_UNPOISON_MEMORY_REGION(address, size) static_cast<void>(0)
 #endif
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 constexpr std::size_t kLinesPerBlock = 1024;
@@ -146,3 +142,4 @@ void LinePool::Free(void* line) noexcept
     Lines()(block.lines);
     pool.blocks.erase(block.lines);
 }
+} // namespace qtxidic_stand_in

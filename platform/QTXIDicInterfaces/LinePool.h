@@ -6,10 +6,10 @@
 // Lines are carved from large blocks, so that an object costs one line and no heap header,
 // and a freed line is reused. A block whose lines are all freed goes back to the heap, but
 // for one kept for the next lines: a load that fails gives its lines back.
-namespace LinePool
+namespace qtxidic_stand_in::LinePool
 {
 // A line, aligned to it; throws std::bad_alloc when no block can be had.
 void* Allocate();
 // Gives back a line that Allocate gave.
 void Free(void* line) noexcept;
-} // namespace LinePool
+} // namespace qtxidic_stand_in::LinePool

@@ -1,6 +1,10 @@
 // The dictionary manager.
 #include "Manager.h"
 
+#include "CallerLookup.h"
+#include "Diagnostic.h"
+#include "PackageFileParser.h"
+
 #include <cxxabi.h>
 #include <memory>
 #include <new>
@@ -11,6 +15,8 @@
 #include <pthread.h>
 #endif
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 // Runs an action when the scope ends, however it ends: also when the thread is cancelled.
@@ -31,18 +37,22 @@ private:
 
 Manager& Manager::Instance()
 {
-    static auto* const instance = new Manager;
+    static Manager* const instance = [] {
+        auto* const manager = new Manager;
+#ifndef _WIN32
+        // A child has only the thread that forked it: the lock must be free there, and the loads
+        // that other threads had begun would never end.
+        ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
+                         [] { Instance().AfterForkInChild(); });
+#endif
+        return manager;
+    }();
     return *instance;
 }
 
-Manager::Manager()
+std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
 {
-#ifndef _WIN32
-    // A child has only the thread that forked it: the lock must be free there, and the loads
-    // that other threads had begun would never end.
-    ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
-                     [] { Instance().AfterForkInChild(); });
-#endif
+    return std::unique_ptr<Manager, Delete>(new Manager);
 }
 
 // The child reads afresh any file whose load was in progress.
@@ -186,12 +196,6 @@ HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, C
 
 HRESULT STDMETHODCALLTYPE Manager::FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage)
 {
-    if (!oPackage)
-        return E_POINTER;
-    Package* const found = mPackages.Find(std::string_view(iPackageName.GetText(), iPackageName.GetLengthInBytes()));
-    *oPackage = found;
-    if (!found)
-        return E_FAIL;
-    found->AddRef(); // the caller's reference; the dictionary keeps its own
-    return S_OK;
+    return FindForCaller(iPackageName, oPackage, [this](std::string_view name) { return mPackages.Find(name); });
 }
+} // namespace qtxidic_stand_in

@@ -3,9 +3,10 @@
 
 #include "CacheLine.h"
 #include "ComInterface.h"
+#include "FileIdentity.h"
 #include "PackageDirectory.h"
-#include "PackageFile.h"
 #include "PackageFileReader.h"
+#include "PackageTable.h"
 #include "QTXIDicMgr.h"
 
 #include <condition_variable>
@@ -15,12 +16,23 @@
 #include <set>
 #include <string>
 
+namespace qtxidic_stand_in
+{
 // On lines of its own: every call reads it, and no count of another object may share them.
 class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
 {
 public:
-    // The process-wide manager, which lives as long as the process.
+    // The process-wide manager, which lives as long as the process: the one the DLL hands out.
     static Manager& Instance();
+
+    // Ends a manager that MakeFresh made.
+    struct Delete
+    {
+        void operator()(Manager* manager) const { delete manager; }
+    };
+    // A manager of its own, apart from the process's, for a test that must not depend on what
+    // other tests of its program loaded; it leaves forks alone. May throw std::bad_alloc.
+    static std::unique_ptr<Manager, Delete> MakeFresh();
 
     // Count nothing: a count that every caller wrote would be shared by all threads, and no
     // number of releases may end the manager.
@@ -32,7 +44,7 @@ public:
     HRESULT STDMETHODCALLTYPE FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage) override;
 
 private:
-    Manager();
+    Manager() = default;
     ~Manager() = default;
 
     // A package of the file that another file already defines.
@@ -68,3 +80,4 @@ private:
     std::map<FileIdentity, FileState> mFailedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;
 };
+} // namespace qtxidic_stand_in

@@ -3,6 +3,8 @@
 
 #include <random>
 
+namespace qtxidic_stand_in
+{
 const SipKey& ProcessKey()
 {
     static const SipKey key = [] {
@@ -15,3 +17,4 @@ const SipKey& ProcessKey()
     }();
     return key;
 }
+} // namespace qtxidic_stand_in

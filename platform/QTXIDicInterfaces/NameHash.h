@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace qtxidic_stand_in
+{
 struct SipKey
 {
     std::uint64_t k0 = 0;
@@ -117,3 +119,4 @@ struct NameHasher
 {
     std::size_t operator()(std::string_view name) const { return HashName(name); }
 };
+} // namespace qtxidic_stand_in

@@ -5,18 +5,17 @@
 #include "ComObject.h"
 #include "Element.h"
 #include "ElementTable.h"
+#include "LineNumber.h"
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-// Read as a stream, a file may hold more lines than a 32-bit count reaches.
-using LineNumber = std::uint64_t;
-
+namespace qtxidic_stand_in
+{
 class Package final : public ComObject<QTXIDicPackage, IID_QTXIDicPackage>
 {
 public:
@@ -53,3 +52,4 @@ private:
 static_assert(sizeof(Package) >= kCacheLine);
 
 using PackageRef = Held<Package>;
+} // namespace qtxidic_stand_in

@@ -3,6 +3,8 @@
 
 #include "NameHash.h"
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 // Whole lines of slots on every platform.
@@ -131,3 +133,4 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     mLoads = load;
     return true;
 }
+} // namespace qtxidic_stand_in

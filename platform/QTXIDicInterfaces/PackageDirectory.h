@@ -4,7 +4,7 @@
 #include "CacheLine.h"
 #include "NameHash.h"
 #include "Package.h"
-#include "PackageFile.h"
+#include "PackageTable.h"
 
 #include <atomic>
 #include <cstddef>
@@ -14,12 +14,16 @@
 #include <string_view>
 #include <vector>
 
+namespace qtxidic_stand_in
+{
 // Open addressing over slots that go from empty to a package once and never change again, so
 // readers walk them without a lock beside the one writer. Each load numbers its slots, and a
 // reader takes only slots of completed loads: a file's packages appear together. A load that
 // would fill the table more than half copies the slots into a table twice the size and
 // publishes that one. Replaced tables stay until the directory goes, since a reader may still
-// walk one; each is half the next, so all of them together stay smaller than the current one.
+// walk one; each is at most half the next, since a table grows to twice its size or more, so
+// all of them together stay smaller than the current one. Written by hand: no map at hand may
+// be read without a lock while another thread adds to it.
 // A slot keeps bits of its name's hash, so that a look-up reads no line of another package,
 // whose reference count other threads write: a hit reads its slot and its package, whose
 // count the caller's reference writes anyway.
@@ -90,3 +94,4 @@ private:
     std::size_t mCount = 0;
     std::uint32_t mLoads = 0;
 };
+} // namespace qtxidic_stand_in

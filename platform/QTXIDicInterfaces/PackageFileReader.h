@@ -1,45 +1,16 @@
 // Package files as the system holds them: found once, known by what they are, read in blocks.
 #pragma once
 
-#include "PackageFile.h"
+#include "Diagnostic.h"
+#include "FileIdentity.h"
+#include "OpenedFile.h"
+#include "PackageFileParser.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <tuple>
 
-// The file itself, whatever path names it: device and inode, or volume and file ID. The
-// system may give the number of a deleted file to a new one. On Linux the time the file was
-// made, where the file system keeps it, tells the two apart. On Windows the file ID of 128
-// bits counts the reuses of a number where the file system has one (NTFS, ReFS); elsewhere,
-// and on a volume without a serial number, the time the file was made goes with the number.
-struct FileIdentity
+namespace qtxidic_stand_in
 {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    std::uint64_t indexHigh = 0; // of a file ID of 128 bits
-    std::uint64_t born = 0;      // 0 where there is no such time
-
-    bool operator<(const FileIdentity& other) const
-    {
-        return std::tie(volume, index, indexHigh, born) <
-               std::tie(other.volume, other.index, other.indexHigh, other.born);
-    }
-};
-
-// What changes when the file is written to.
-struct FileState
-{
-    std::uint64_t size = 0;
-    std::uint64_t modified = 0;
-    std::uint64_t changed = 0; // where the system keeps it apart from the time of modification
-
-    bool operator==(const FileState& other) const
-    {
-        return size == other.size && modified == other.modified && changed == other.changed;
-    }
-};
-
 // One package file: what is checked, identified and read is that one file. Nothing stays
 // open once the reader is gone, so a loaded file may be deleted, replaced or saved anew.
 class PackageFileReader
@@ -63,6 +34,6 @@ public:
     bool Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error);
 
 private:
-    class OpenedFile;
     std::unique_ptr<OpenedFile> mFile; // null for a name refused before opening
 };
+} // namespace qtxidic_stand_in

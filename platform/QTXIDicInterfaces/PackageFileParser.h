@@ -1,26 +1,18 @@
-// Package files: reading and parsing, before anything reaches the dictionary.
+// Package files parsed, before anything of them reaches the dictionary.
 #pragma once
 
-#include "NameHash.h"
+#include "Diagnostic.h"
+#include "LineNumber.h"
 #include "Package.h"
+#include "PackageTable.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-// Packages by name. Each key views its package's own name, so it lives exactly as long as
-// the package it belongs to. The dictionary's node type, so that publishing moves nodes and
-// allocates nothing. Keyed like the dictionary's tables, since a file's names are a stranger's.
-using PackageTable = std::unordered_map<std::string_view, PackageRef, NameHasher>;
-
-struct PackageFileError
+namespace qtxidic_stand_in
 {
-    LineNumber line = 0; // 0 when the fault is not on a line
-    std::string what;
-};
-
 // Parses a package file as its bytes arrive, in blocks of any size. A fault is found in the
 // block that shows it, also before its line ends, so that a file that is no package file need
 // not be read on nor held; faults are named in the order of the bytes that show them, so that
@@ -51,6 +43,9 @@ private:
         std::string_view typed;
     };
 
+    // What a NUL byte means depends on the file's first two bytes, so the first line waits
+    // for them.
+    bool WaitsForTheFirstBytes() const { return mLineNumber == 0 && mPartial.size() < 2; }
     static Keyword JudgeKeyword(std::string_view content, std::size_t begin, bool complete);
     bool Keep(std::string_view lineStart, PackageFileError& error);
     bool FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword, std::size_t contentEnd,
@@ -77,15 +72,4 @@ private:
 // Parses content, a whole file, as one block.
 bool ParsePackageFile(std::string_view content, std::string_view fileName, PackageTable& packages,
                       PackageFileError& error);
-
-// Name for a diagnostic: quoted, control bytes escaped, long names cut short.
-std::string Quoted(std::string_view name);
-
-// File name for a diagnostic: control bytes escaped, nothing cut.
-std::string ShownFileName(std::string_view fileName);
-
-// One line on standard error: "file:line: what", or "file: what" when there is no line.
-// Throws nothing, not even when memory has run out; only a thread's cancellation, acted on at
-// the write, unwinds through it.
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error);
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what);
+} // namespace qtxidic_stand_in

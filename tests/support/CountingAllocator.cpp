@@ -1,20 +1,13 @@
 // Replaced operator new and, on glibc, malloc: each counts, then allocates as before.
 #include "CountingAllocator.h"
 
+#include "Sanitizers.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define COUNTING_ALLOCATOR_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define COUNTING_ALLOCATOR_SANITIZED 1
-#endif
-
-#if defined(__GLIBC__) && !defined(COUNTING_ALLOCATOR_SANITIZED)
+#if defined(__GLIBC__) && !defined(ZELDIC_SANITIZED)
 #define COUNTING_ALLOCATOR_MALLOC 1
 // glibc's own allocator under the names it keeps when malloc is replaced.
 // NOLINTBEGIN(bugprone-reserved-identifier)

@@ -1,20 +1,15 @@
-// Package files: parsing, and diagnostics.
-#include "PackageFile.h"
+// Package files parsed block by block.
+#include "PackageFileParser.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <new>
 
+namespace qtxidic_stand_in
+{
 namespace
 {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kTrailing = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kShownNameBytes = 64;
-// Room for any path a user types, but not for a name made by mistake of a whole file's text.
-constexpr std::size_t kShownFileNameBytes = 512;
-constexpr std::string_view kCut = "...";
 constexpr std::string_view kPackage = "package";
 constexpr std::string_view kElement = "element";
 // A file whose lines end in CR alone would be one line, and load as nonsense.
@@ -32,93 +27,6 @@ std::string_view SkipBlanks(std::string_view text)
     return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
-// How a diagnostic shows one byte: control bytes, and the bytes in alsoEscaped, as \xNN. A quoted
-// name escapes its quotes and backslashes, while a file name keeps them, so that Windows paths
-// read as typed.
-std::string_view ShowByte(char c, std::string_view alsoEscaped, char (&shown)[4])
-{
-    static const char kHex[] = "0123456789abcdef";
-    const auto byte = static_cast<unsigned char>(c);
-    shown[0] = c;
-    if (byte >= 0x20 && byte != 0x7F && alsoEscaped.find(c) == std::string_view::npos)
-        return {shown, 1};
-    shown[0] = '\\';
-    shown[1] = 'x';
-    shown[2] = kHex[byte >> 4];
-    shown[3] = kHex[byte & 0xF];
-    return {shown, 4};
-}
-
-std::string Printable(std::string_view text, std::size_t limit, std::string_view alsoEscaped)
-{
-    std::string shown;
-    for (const char c : text.substr(0, limit))
-    {
-        char byte[4];
-        shown += ShowByte(c, alsoEscaped, byte);
-    }
-    if (text.size() > limit)
-        shown += kCut;
-    return shown;
-}
-
-// Writes to standard error through a buffer of its own, so that it needs no memory. Flushed
-// by its user, not on destruction: a write may act on a thread's cancellation, and a
-// destructor may not unwind.
-class UnallocatedWriter
-{
-public:
-    UnallocatedWriter() = default;
-    ~UnallocatedWriter() = default;
-
-    UnallocatedWriter(const UnallocatedWriter&) = delete;
-    UnallocatedWriter& operator=(const UnallocatedWriter&) = delete;
-
-    void Put(std::string_view text)
-    {
-        for (const char c : text)
-        {
-            if (mUsed == sizeof mBuffer)
-                Flush();
-            mBuffer[mUsed++] = c;
-        }
-    }
-
-    void Flush()
-    {
-        std::fwrite(mBuffer, 1, mUsed, stderr);
-        mUsed = 0;
-    }
-
-private:
-    char mBuffer[256];
-    std::size_t mUsed = 0;
-};
-
-// The diagnostic line when there is no memory to build it in one piece.
-void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view what)
-{
-    UnallocatedWriter out;
-    for (const char c : fileName.substr(0, kShownFileNameBytes))
-    {
-        char byte[4];
-        out.Put(ShowByte(c, "", byte));
-    }
-    if (fileName.size() > kShownFileNameBytes)
-        out.Put(kCut);
-    if (line != 0)
-    {
-        char digits[24];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line);
-        out.Put(":");
-        out.Put(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
-    }
-    out.Put(": ");
-    out.Put(what);
-    out.Put("\n");
-    out.Flush();
-}
-
 // Whether the first bytes of a file are those of UTF-16: a byte order mark, or a character of
 // the ASCII range, which is one NUL byte and one other.
 bool LooksLikeUtf16(std::string_view head)
@@ -134,13 +42,6 @@ std::string NulByteIn(LineNumber lineNumber, std::string_view line)
     if (lineNumber == 1 && LooksLikeUtf16(line))
         what += " (the file looks like UTF-16)";
     return what;
-}
-
-bool Fail(PackageFileError& error, LineNumber line, std::string what)
-{
-    error.line = line;
-    error.what = std::move(what);
-    return false;
 }
 
 // Where the keyword of a line's content begins: after the blanks that lead it, and on the
@@ -206,12 +107,10 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
 {
     if (mStart.parsed)
         return EndParsed(lineStart, error);
-    // What a NUL byte means depends on the file's first two bytes, so the first line waits
-    // for them.
-    const bool undecided = mLineNumber == 0 && mPartial.size() < 2;
-    const std::size_t from = undecided ? 0 : mPartial.size();
+    // Searched from where the last block ended, or afresh once the first bytes are in.
+    const std::size_t from = WaitsForTheFirstBytes() ? 0 : mPartial.size();
     mPartial.append(lineStart);
-    if (mLineNumber == 0 && mPartial.size() < 2)
+    if (WaitsForTheFirstBytes())
         return true;
 
     const std::string_view line = mPartial;
@@ -219,15 +118,15 @@ bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error
         mStart.cr = line.find('\r', from);
     const std::string_view content = line.substr(0, mStart.cr);
     const bool complete = mStart.cr != std::string_view::npos;
+    // A keyword once found fine is judged no more: the rest of the line may still hold a NUL.
+    Keyword keyword{};
     if (!mStart.fine)
     {
         mStart.blanks = KeywordBegin(content, mLineNumber == 0, mStart.blanks);
-        const Keyword keyword = JudgeKeyword(content, mStart.blanks, complete);
+        keyword = JudgeKeyword(content, mStart.blanks, complete);
         mStart.fine = keyword.start == Keyword::Fine;
-        if (!FaultInContent(line, line.find('\0', from), keyword, content.size(), error))
-            return false;
     }
-    else if (!FaultInContent(line, line.find('\0', from), {}, content.size(), error))
+    if (!FaultInContent(line, line.find('\0', from), keyword, content.size(), error))
         return false;
     if (!complete)
         return true;
@@ -325,38 +224,4 @@ bool ParsePackageFile(std::string_view content, std::string_view fileName, Packa
     PackageFileParser parser(fileName);
     return parser.Feed(content, error) && parser.Finish(packages, error);
 }
-
-std::string Quoted(std::string_view name)
-{
-    return '"' + Printable(name, kShownNameBytes, "\"\\") + '"';
-}
-
-std::string ShownFileName(std::string_view fileName)
-{
-    return Printable(fileName, kShownFileNameBytes, "");
-}
-
-void WriteDiagnostic(std::string_view fileName, const PackageFileError& error)
-{
-    WriteDiagnostic(fileName, error.line, error.what);
-}
-
-void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_view what)
-{
-    try
-    {
-        std::string text = ShownFileName(fileName);
-        if (line != 0)
-            text += ':' + std::to_string(line);
-        text += ": ";
-        text += what;
-        text += '\n';
-        // One write, so that lines of concurrent loads do not interleave.
-        std::fwrite(text.data(), 1, text.size(), stderr);
-    }
-    catch (const std::bad_alloc&)
-    {
-        WriteInPieces(fileName, line, what);
-    }
-    std::fflush(stderr);
-}
+} // namespace qtxidic_stand_in

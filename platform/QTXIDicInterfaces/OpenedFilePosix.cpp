@@ -1,0 +1,116 @@
+// Files as Linux holds them: found through a path descriptor, read through a second one.
+#include "OpenedFile.h"
+
+#include "UniqueHandle.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace qtxidic_stand_in
+{
+namespace
+{
+struct DescriptorTraits
+{
+    using Handle = int;
+    static constexpr int Invalid() { return -1; }
+    // close acts on a pending cancellation of the thread, which may not unwind out of a
+    // destructor; the descriptor is closed either way.
+    static void Close(int fd)
+    {
+        int state = 0;
+        ::pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+        ::close(fd);
+        ::pthread_setcancelstate(state, nullptr);
+    }
+};
+
+using Descriptor = UniqueHandle<DescriptorTraits>;
+
+template <class Seconds, class Fraction>
+std::uint64_t Nanoseconds(Seconds seconds, Fraction nanoseconds)
+{
+    return static_cast<std::uint64_t>(seconds) * 1000000000 + static_cast<std::uint64_t>(nanoseconds);
+}
+
+class PosixFile final : public OpenedFile
+{
+public:
+    // Only finds the file: a path descriptor reads nothing, and opens no FIFO or device.
+    explicit PosixFile(const std::string& name)
+        : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)), mOpenError(mPath.IsValid() ? 0 : errno)
+    {
+    }
+
+    bool IsOpen() const override { return mPath.IsValid(); }
+
+    FileKind Kind(FileIdentity& identity) const override
+    {
+        struct stat info = {};
+        if (::fstat(mPath.Get(), &info) != 0)
+            return FileKind::Other;
+        identity.volume = static_cast<std::uint64_t>(info.st_dev);
+        identity.index = static_cast<std::uint64_t>(info.st_ino);
+        struct statx made = {};
+        if (::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
+            identity.born = Nanoseconds(made.stx_btime.tv_sec, made.stx_btime.tv_nsec);
+        if (S_ISDIR(info.st_mode))
+            return FileKind::Directory;
+        return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+    }
+
+    bool State(FileState& state) const override
+    {
+        struct stat info = {};
+        if (::fstat(mPath.Get(), &info) != 0)
+            return false;
+        state.size = static_cast<std::uint64_t>(info.st_size);
+        state.modified = Nanoseconds(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        state.changed = Nanoseconds(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+        return true;
+    }
+
+    // Opens the file found, of a kind already known, for reading: through its path descriptor,
+    // so that no other file put under its name meanwhile is opened.
+    bool BeginReading() override
+    {
+        const std::string found = "/proc/self/fd/" + std::to_string(mPath.Get());
+        mRead.Reset(::open(found.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        return mRead.IsValid();
+    }
+
+    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) override
+    {
+        for (;;)
+        {
+            const ssize_t read = ::read(mRead.Get(), buffer, size);
+            if (read >= 0)
+            {
+                got = static_cast<std::size_t>(read);
+                return true;
+            }
+            if (errno != EINTR)
+                return false;
+        }
+    }
+
+    std::string OpenError() const override { return std::generic_category().message(mOpenError); }
+    std::string LastError() const override { return std::generic_category().message(errno); }
+
+private:
+    Descriptor mPath;
+    int mOpenError;
+    Descriptor mRead;
+};
+} // namespace
+
+std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name)
+{
+    return std::make_unique<PosixFile>(name);
+}
+} // namespace qtxidic_stand_in

@@ -1,0 +1,154 @@
+// What the tests of the system's files must know of the system they run on, in one place.
+#pragma once
+
+#include "TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstddef>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// Wine gives a file's inode as its file ID, without the count of reuses that NTFS keeps, and
+// the time of its last change as its time of making: a file made where a deleted one was, that
+// the system gives the same inode, is taken there for the deleted one. Windows cannot show that.
+inline constexpr const char* kWineReusesNumbers = "Wine's file IDs do not tell a reused number apart";
+
+inline bool UnderWine()
+{
+#ifdef _WIN32
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+// The system's words for a missing file.
+#ifdef _WIN32
+inline const std::string kNoSuchFile = "File not found";
+#else
+inline const std::string kNoSuchFile = "No such file or directory";
+#endif
+
+// Whether a test may make symbolic links: Windows lets only a privileged process make them.
+#ifdef _WIN32
+inline constexpr bool kMakesSymlinks = false;
+#else
+inline constexpr bool kMakesSymlinks = true;
+#endif
+
+// Spellings of the file at path that only this system has, each with a label: on Windows its
+// name in upper case, in the device namespace and in short.
+inline std::vector<std::pair<std::string, std::string>> SystemSpellings(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::string>> spellings;
+#ifdef _WIN32
+    std::string upper = path;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    spellings.emplace_back("upper case", upper);
+    spellings.emplace_back("device namespace", "\\\\.\\" + std::filesystem::absolute(path).make_preferred().string());
+    char shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameA(path.c_str(), shortName, sizeof shortName);
+    if (length != 0 && length < sizeof shortName && path != shortName)
+        spellings.emplace_back("short name", shortName);
+    else
+        ADD_FAILURE() << "no short name for " << path;
+#else
+    static_cast<void>(path);
+#endif
+    return spellings;
+}
+
+// The descriptors or handles the process holds.
+inline std::ptrdiff_t OpenHandles()
+{
+#ifdef _WIN32
+    DWORD handles = 0;
+    EXPECT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles));
+    return static_cast<std::ptrdiff_t>(handles);
+#else
+    const std::filesystem::directory_iterator listed("/proc/self/fd");
+    return std::distance(begin(listed), end(listed));
+#endif
+}
+
+// Names of files that are no regular file, some in directory data.
+inline std::vector<std::string> NotRegularFiles(const std::string& data)
+{
+#ifdef _WIN32
+    // Device names, in any case, with or without an extension, in any directory.
+    // A colon may follow the name. Wine opens "COM1:" as a serial port, and fails to open "CON:";
+    // the console's names open there as consoles, which only Windows may wait on.
+    return {"NUL",         "nul.pkg",    "CON",     "COM1",       "Com9.pkg",      "lpt1.x.y",
+            "AUX .txt",    data + "PRN", "CON:",    "COM1:",      "NUL:",          "nul.txt:",
+            data + "aux:", "CONIN$",     "conout$", "CONIN$.pkg", data + "CONOUT$"};
+#else
+    static_cast<void>(data);
+    return {"/dev/null", "/dev/zero"};
+#endif
+}
+
+// Directory as a path to write under beyond the length Windows allows a path without the
+// \\?\ prefix: with the prefix there, as it is elsewhere; ends with a separator.
+inline std::string WithoutLengthLimit(const std::string& directory)
+{
+#ifdef _WIN32
+    return "\\\\?\\" + std::filesystem::absolute(directory).make_preferred().string() + "\\";
+#else
+    return directory + "/";
+#endif
+}
+
+// A pipe with no writer, made for the test: reading it would wait for ever. On Windows a named
+// pipe, which no name check can tell from a file, so that the opened file's own kind decides.
+class Pipe
+{
+public:
+#ifdef _WIN32
+    Pipe()
+        : mPath("\\\\.\\pipe\\" + std::filesystem::path(TempFile::Directory()).parent_path().filename().string()),
+          mServer(CreateNamedPipeA(mPath.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr))
+    {
+        EXPECT_NE(mServer, INVALID_HANDLE_VALUE) << mPath;
+    }
+    ~Pipe()
+    {
+        CloseHandle(mServer);
+    }
+#else
+    Pipe() : mPath(TempFile::Directory() + "fifo")
+    {
+        EXPECT_EQ(mkfifo(mPath.c_str(), 0600), 0) << mPath;
+    }
+    ~Pipe()
+    {
+        unlink(mPath.c_str());
+    }
+#endif
+
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    const std::string& Path() const
+    {
+        return mPath;
+    }
+
+private:
+    std::string mPath;
+#ifdef _WIN32
+    HANDLE mServer;
+#endif
+};

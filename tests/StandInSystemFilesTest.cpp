@@ -1,0 +1,358 @@
+// The stand-in dictionary on the system's files: a file known by what it is, whatever names it,
+// read again once it changed, and never held; devices, pipes and long paths.
+#include "PlatformFacts.h"
+#include "StandInDictionary.h"
+#include "TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+using namespace std::string_literals;
+
+const std::string kData = ZELDIC_TEST_DATA;
+
+// Spellings of the file at path, other than path, that name the file itself.
+std::vector<std::pair<std::string, std::string>> OtherSpellings(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    std::vector<std::pair<std::string, std::string>> spellings = {
+        {"through its parent",
+         (file.parent_path() / ".." / file.parent_path().filename() / "." / file.filename()).string()},
+        {"hard link", path + ".link"}};
+    std::filesystem::create_hard_link(path, spellings.back().second);
+    for (auto& spelling : SystemSpellings(path))
+        spellings.push_back(std::move(spelling));
+    return spellings;
+}
+
+TEST(StandInSystemFilesTest, ALoadedFileUnderAnySpellingIsNotReadAgain)
+{
+    const TempFile file("file", "package Spelled\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    const std::vector<std::pair<std::string, std::string>> spellings = OtherSpellings(file.Path());
+    // Broken in place, the same file still: a load that read it again would fail.
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << "broken\n";
+    for (const auto& [label, spelling] : spellings)
+    {
+        SCOPED_TRACE(testing::Message() << label << ": " << spelling);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_TRUE(HasPackage("Spelled"));
+    std::filesystem::remove(file.Path() + ".link");
+}
+
+// Another file made under a loaded file's name, after that one is deleted, is loaded: on Linux
+// the system may give it the deleted file's number.
+TEST(StandInSystemFilesTest, AFileMadeAfreshWhereALoadedOneWasIsLoaded)
+{
+    if (UnderWine())
+        GTEST_SKIP() << kWineReusesNumbers;
+    for (const std::string generation : {"First", "Second", "Third"})
+    {
+        SCOPED_TRACE(generation);
+        const TempFile file("afresh", "package Afresh " + generation + "\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(file.Path()), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(HasPackage("Afresh " + generation));
+    }
+}
+
+// A loaded file is not kept open: a host that loads many files would run out of descriptors
+// or handles. Wine's count of a process's handles does not grow with the files it opens, so
+// there this proves nothing; the test of a file saved anew shows it there.
+TEST(StandInSystemFilesTest, LoadedFilesAreNotKeptOpen)
+{
+    const std::ptrdiff_t before = OpenHandles();
+    for (int i = 0; i < 20; ++i)
+    {
+        const TempFile file("open" + std::to_string(i), "package Not kept open " + std::to_string(i) + "\n");
+        ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    }
+    EXPECT_EQ(OpenHandles(), before);
+}
+
+// Nothing of a loaded file is held: another program may replace it, delete it and remove its
+// directory, as an editor's save does. Windows failed each of these while the file was open.
+TEST(StandInSystemFilesTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemoved)
+{
+    const std::filesystem::path directory = TempFile::Directory() + "saved";
+    std::filesystem::create_directory(directory);
+    const std::filesystem::path loaded = directory / "file.pkg";
+    std::ofstream(loaded, std::ios::binary) << "package Saved first\n";
+    ASSERT_EQ(LoadFile(loaded.string()), S_OK);
+
+    // Written beside it, then put in its place.
+    const std::filesystem::path written = directory / "file.pkg.new";
+    std::ofstream(written, std::ios::binary) << "package Saved second\n";
+    std::error_code error;
+    std::filesystem::rename(written, loaded, error);
+    EXPECT_FALSE(error) << "replaced: " << error.message();
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    EXPECT_TRUE(HasPackage("Saved second"));
+
+    // Deleted, then made anew.
+    EXPECT_TRUE(std::filesystem::remove(loaded, error)) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(loaded)) << "deleted, but still there";
+    std::ofstream(loaded, std::ios::binary) << "package Saved third\n";
+    EXPECT_EQ(LoadFile(loaded.string()), S_OK);
+    // Under Wine the new file may get the deleted one's number: see kWineReusesNumbers.
+    if (!UnderWine())
+    {
+        EXPECT_TRUE(HasPackage("Saved third"));
+    }
+
+    std::filesystem::remove(loaded, error);
+    EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
+}
+
+// A file that failed to load is read and reported once while it stays as it is: a host that
+// asks in a loop would fill its log. Changed, it is read afresh.
+TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
+{
+    const TempFile file("broken", "package Reported once\nbroken\n");
+    const auto load = [&](const std::string& diagnostic) {
+        testing::internal::CaptureStderr();
+        const HRESULT loaded = LoadFile(file.Path());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic);
+        return loaded;
+    };
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"broken\"\n"), 0);
+    for (int again = 0; again < 3; ++again)
+        EXPECT_LT(load(""), 0) << again;
+
+    // Broken otherwise, at the same size: its time of writing tells.
+    const auto written = std::filesystem::last_write_time(file.Path());
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\nbrokeN\n";
+    std::filesystem::last_write_time(file.Path(), written + std::chrono::seconds(2));
+    EXPECT_LT(load(file.Path() + ":2: unknown keyword \"brokeN\"\n"), 0);
+    EXPECT_LT(load(""), 0);
+
+    std::ofstream(file.Path(), std::ios::binary) << "package Reported once\n";
+    EXPECT_EQ(load(""), S_OK);
+    EXPECT_TRUE(HasPackage("Reported once"));
+}
+
+enum class Spelling
+{
+    AsLoaded,
+    ThroughDot,
+    ThroughSymlink
+};
+
+struct ReloadCase
+{
+    const char* name;
+    Spelling spelling;
+    std::string content; // of the file after its first load
+};
+
+void PrintTo(const ReloadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReloadTest : public testing::TestWithParam<ReloadCase>
+{
+};
+
+// A file that is loaded is not read again: whatever it holds now, a second load succeeds in
+// silence and the dictionary holds what the first load found.
+TEST_P(ReloadTest, SucceedsWithoutReadingTheFileAgain)
+{
+    const ReloadCase& row = GetParam();
+    const std::string loaded = std::string("Reload first ") + row.name;
+    const TempFile file("file", "package " + loaded + "\n");
+    ASSERT_EQ(LoadFile(file.Path()), S_OK);
+    std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << row.content;
+
+    const std::string& path = file.Path();
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string spelled = path;
+    if (row.spelling == Spelling::ThroughDot)
+        spelled = path.substr(0, slash + 1) + "." + path.substr(slash);
+    const std::string link = path + ".link";
+    if (row.spelling == Spelling::ThroughSymlink)
+    {
+        std::filesystem::create_symlink(path.substr(slash + 1), link);
+        spelled = link;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(spelled), S_OK) << spelled;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(HasPackage(loaded));
+    EXPECT_FALSE(HasPackage("Reload second"));
+    std::filesystem::remove(link);
+}
+
+const std::string kChanged = "package Reload second\nelement E\n";
+const std::string kBroken = "element Reload second\nquantity Q\0\n"s;
+
+std::vector<ReloadCase> ReloadCases()
+{
+    std::vector<ReloadCase> cases = {{"ChangedAsLoaded", Spelling::AsLoaded, kChanged},
+                                     {"BrokenAsLoaded", Spelling::AsLoaded, kBroken},
+                                     {"EmptiedAsLoaded", Spelling::AsLoaded, ""},
+                                     {"ChangedThroughDot", Spelling::ThroughDot, kChanged},
+                                     {"BrokenThroughDot", Spelling::ThroughDot, kBroken}};
+    if (kMakesSymlinks)
+    {
+        cases.push_back({"ChangedThroughSymlink", Spelling::ThroughSymlink, kChanged});
+        cases.push_back({"BrokenThroughSymlink", Spelling::ThroughSymlink, kBroken});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadedFile, ReloadTest, testing::ValuesIn(ReloadCases()),
+                         [](const testing::TestParamInfo<ReloadCase>& info) { return info.param.name; });
+
+TEST(StandInSystemFilesTest, OnlyARegularFileLoads)
+{
+    const Pipe pipe;
+    std::vector<std::string> notRegular = NotRegularFiles(kData);
+    notRegular.insert(notRegular.begin(), pipe.Path());
+    for (const std::string& path : notRegular)
+    {
+        SCOPED_TRACE(path);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(path), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": is not a regular file\n");
+    }
+    // Names that merely resemble a device's are ordinary files. Each is kept to the end, so
+    // that under Wine no file gets the number of a deleted one (see below).
+    std::vector<std::string> deviceLike;
+    for (const std::string name : {"CONSOLE", "COM10", "NULL", "com"})
+    {
+        const std::string& path = deviceLike.emplace_back(TempFile::Directory() + name + ".pkg");
+        std::ofstream(path, std::ios::binary) << "package Device-like " << name << "\n";
+        EXPECT_EQ(LoadFile(path), S_OK) << path;
+        EXPECT_TRUE(HasPackage("Device-like " + name));
+    }
+    for (const std::string& path : deviceLike)
+        std::filesystem::remove(path);
+}
+
+#ifdef _WIN32
+// A colon after a file's name begins the name of one of its streams: that is no device.
+TEST(StandInSystemFilesTest, AStreamNamedLikeADeviceIsNoDevice)
+{
+    const TempFile file("streamed", "package Streamed\n");
+    const std::string stream = file.Path() + ":NUL";
+    std::ofstream(stream, std::ios::binary) << "package Stream named NUL\n";
+    testing::internal::CaptureStderr();
+    const HRESULT loaded = LoadFile(stream);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    // Wine keeps no streams: there the stream is neither written nor opened.
+    if (SUCCEEDED(loaded))
+        EXPECT_TRUE(HasPackage("Stream named NUL"));
+    else
+        EXPECT_EQ(diagnostic.rfind(stream + ": cannot open the file: ", 0), 0u) << diagnostic;
+}
+#else
+// The kind of a file is known before it is opened: opened for reading, a FIFO would let a
+// writer that waits for a reader go on, and what it wrote would be lost.
+TEST(StandInSystemFilesTest, AFifoWriterWaitingForAReaderGoesOnWaiting)
+{
+    const Pipe pipe;
+    std::atomic<bool> opened{false};
+    std::thread writer([&] {
+        const int written = open(pipe.Path().c_str(), O_WRONLY | O_CLOEXEC);
+        opened = true;
+        close(written);
+    });
+    // Time for the writer to reach its open; should it come later, the test proves less.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(pipe.Path()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), pipe.Path() + ": is not a regular file\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(opened) << "the writer was let go";
+
+    const int reader = open(pipe.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    close(reader);
+}
+#endif
+
+// Paths longer than the 260 characters that Windows allows a path without the \\?\ prefix.
+TEST(StandInSystemFilesTest, LongPathsLoad)
+{
+    std::string directory = TempFile::Directory() + "long";
+    while (directory.size() < 300)
+        directory += "/" + std::string(40, 'd');
+    // What the test itself writes goes through the prefix as well.
+    const std::string writable = WithoutLengthLimit(directory);
+    std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"}};
+    if (writable != directory + "/")
+        spellings.emplace_back(writable + "prefixed.pkg", "prefixed.pkg");
+    std::filesystem::create_directories(writable);
+    for (const auto& [spelling, file] : spellings)
+    {
+        SCOPED_TRACE(spelling);
+        std::ofstream(std::filesystem::path(writable + file), std::ios::binary) << "package Long path " << file << "\n";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(spelling), S_OK);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(HasPackage("Long path " + file));
+    }
+}
+
+// A binary file named by mistake: gigabytes, its first block holding NUL bytes. Read whole it
+// would exhaust memory (at once, in a 32-bit process); it fails as soon as the block is parsed.
+TEST(StandInSystemFilesTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)
+{
+    for (const auto& [start, line] : {std::pair{""s, 1}, std::pair{"package HugeBefore\n# end of the text\n"s, 3}})
+    {
+        SCOPED_TRACE(line);
+        const TempFile file("huge" + std::to_string(line), start);
+        // Sparse: the rest of the file reads as NUL bytes and takes no room on the disk.
+        std::filesystem::resize_file(file.Path(), std::uintmax_t{6} << 30);
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(file.Path()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  file.Path() + ":" + std::to_string(line) + ": NUL byte in the line\n");
+        EXPECT_FALSE(HasPackage("HugeBefore"));
+    }
+}
+
+#ifdef _WIN32
+// Held open by another without sharing, the file does not open, and the diagnostic says why.
+TEST(StandInSystemFilesTest, AFileHeldWithoutSharingSaysWhy)
+{
+    const TempFile file("held", "package Held without sharing\n");
+    const HANDLE held = CreateFileA(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    testing::internal::CaptureStderr();
+    EXPECT_LT(LoadFile(file.Path()), 0);
+    const std::string diagnostic = testing::internal::GetCapturedStderr();
+    CloseHandle(held);
+    EXPECT_EQ(diagnostic, file.Path() + ": cannot open the file: Sharing violation\n");
+    EXPECT_EQ(LoadFile(file.Path()), S_OK) << "free again";
+}
+#endif
+} // namespace
