@@ -9,10 +9,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
-block() { # the first sh block of the README that holds $1
+block() { # the first sh block that holds $1, in the README and then the pages of docs/
   awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
                    /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
-                   inside { block = block $0 "\n" }' "$root/README.md"
+                   inside { block = block $0 "\n" }' "$root/README.md" "$root"/docs/*.md
 }
 dir="$root/build/plain-install"
 # CXX only counts when the build folder is configured the first time.
@@ -28,7 +28,7 @@ CXX=clang++ bash -euxc "${commands//DIR/$dir}"
 bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
 windows_build=$(block toolchain-mingw-i686.cmake)
 mingw_caller=$(block i686-w64-mingw32-g++-posix)
-[ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README shows no Windows build or caller" >&2; exit 1; }
+[ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README and docs/ show no Windows build or caller" >&2; exit 1; }
 # The tests start many Wine processes at once, so the build's prefix is made first, with one
 # server for all of them and the caller.
 win32="$root/build/win32"
@@ -39,7 +39,7 @@ bash -euxc "$windows_build"
 # The build against the maker's SDK as written, on the platform that the Windows tests build as
 # its maker would, laid out as an SDK; the install holds the library alone.
 sdk_commands=$(block ZELDICMACRO_PLATFORM_SDK)
-[ -n "$sdk_commands" ] || { echo "the README shows no build against the maker's SDK" >&2; exit 1; }
+[ -n "$sdk_commands" ] || { echo "the README and docs/ show no build against the maker's SDK" >&2; exit 1; }
 sdk_install="$root/build/readme-sdk-install"
 rm -rf "$root/build/win32-sdk" "$sdk_install"
 sdk_commands=${sdk_commands//DIR/$sdk_install}

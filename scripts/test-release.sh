@@ -3,7 +3,7 @@
 # sources, with Debian's build flags, every test and warnings as errors. Then their contents
 # (tests/install/CheckDeb.cmake), lintian, hardening-check on every ELF file, and the library's
 # ABI against the baseline in ZELDicMacro/. Any error fails the run, and so does any lintian tag
-# but those the README's packaging section lists with their reasons.
+# but those docs/packaging.md lists with their reasons.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -56,7 +56,7 @@ abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug
 if [ ! -f "$baseline" ]; then
   echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
 elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
-  echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see the README" >&2
+  echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see docs/packaging.md" >&2
   exit 1
 else
   echo "abidiff: the ABI is that of ${baseline#"$root"/}"

@@ -1,12 +1,12 @@
-# Runs the README's cl line as written in WORK, a copy of the install tree PREFIX laid out as
-# the unpacked .zip, on the README's caller ("Using it"): with CLANG_CL for cl, for 32-bit x86,
-# the stand-in of the system's headers SDK_STAND_IN, lld-link, and main as the entry point,
-# since there is no Microsoft C runtime. The program must run under EMULATOR beside the DLLs
+# Runs the cl line of DOC (docs/windows.md) as written in WORK, a copy of the install tree
+# PREFIX laid out as the unpacked .zip, on the caller of README ("Using it"): with CLANG_CL for
+# cl, for 32-bit x86, the stand-in of the system's headers SDK_STAND_IN, lld-link, and main as
+# the entry point, since there is no Microsoft C runtime. The program must run under EMULATOR beside the DLLs
 # of PREFIX/bin and SAMPLE as the package file it names, ending well and writing nothing.
 include(${CMAKE_CURRENT_LIST_DIR}/ReadmeCaller.cmake)
-file(READ ${README} readme)
-if(NOT readme MATCHES "```bat\n(cl [^\n]*)\n```")
-  message(FATAL_ERROR "${README} shows no cl line")
+file(READ ${DOC} doc)
+if(NOT doc MATCHES "```bat\n(cl [^\n]*)\n```")
+  message(FATAL_ERROR "${DOC} shows no cl line")
 endif()
 separate_arguments(line WINDOWS_COMMAND "${CMAKE_MATCH_1}")
 list(POP_FRONT line)
@@ -24,7 +24,7 @@ execute_process(
           /link /entry:main /nodefaultlib /subsystem:console /manifest:no
   WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
 if(failed OR NOT EXISTS ${WORK}/caller.exe)
-  message(FATAL_ERROR "the README's cl line (${line}) failed:\n${log}")
+  message(FATAL_ERROR "the cl line of ${DOC} (${line}) failed:\n${log}")
 endif()
 execute_process(COMMAND ${EMULATOR} ${WORK}/caller.exe WORKING_DIRECTORY ${WORK}
   OUTPUT_VARIABLE output ERROR_VARIABLE diagnostic RESULT_VARIABLE status)
