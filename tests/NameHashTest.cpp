@@ -32,7 +32,7 @@ TEST(NameHashTest, SipHash24GivesThePublishedVectors)
         std::string message;
         for (std::size_t index = 0; index < row.length; ++index)
             message += static_cast<char>(index);
-        EXPECT_EQ((SipHash<2, 4>(key, message)), row.hash) << row.length << " bytes";
+        EXPECT_EQ((SipHash<2, 4>(SipSeed(key), message)), row.hash) << row.length << " bytes";
     }
 }
 } // namespace

@@ -17,7 +17,8 @@ HRESULT FindForCaller(const WYMString& name, Interface** out, Find find)
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    Interface* const found = find(std::string_view(name.GetText(), name.GetLengthInBytes()));
+    // Of the finder's own type, so that the reference below is no virtual call.
+    auto* const found = find(std::string_view(name.GetText(), name.GetLengthInBytes()));
     if (!found)
         return E_FAIL;
     found->AddRef(); // the caller's reference; the finder keeps its own

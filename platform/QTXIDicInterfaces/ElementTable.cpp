@@ -1,6 +1,7 @@
 // The elements of a package by name.
 #include "ElementTable.h"
 
+#include "NameEquality.h"
 #include "NameHash.h"
 
 #include <utility>
@@ -41,7 +42,7 @@ std::size_t ElementTable::Probe(std::string_view name, std::size_t hash) const
     for (std::size_t index = hash & mask;; index = (index + 1) & mask)
     {
         const Slot& slot = mSlots[index];
-        if (!slot.element || (slot.hash == hash && slot.element->Name() == name))
+        if (!slot.element || (slot.hash == hash && SameName(slot.element->Name(), name)))
             return index;
     }
 }

@@ -5,15 +5,15 @@
 
 namespace qtxidic_stand_in
 {
-const SipKey& ProcessKey()
+const SipSeed& ProcessSeed()
 {
-    static const SipKey key = [] {
+    static const SipSeed key = [] {
         std::random_device source;
         const auto word = [&] { return std::uint64_t{source()} << 32 | source(); };
         SipKey drawn;
         drawn.k0 = word();
         drawn.k1 = word();
-        return drawn;
+        return SipSeed(drawn);
     }();
     return key;
 }

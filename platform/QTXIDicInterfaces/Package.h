@@ -31,6 +31,15 @@ public:
     bool AddElement(std::string_view name);
 
     std::string_view Name() const { return mName; }
+    // A hit reads the name and writes the count, which lie on different lines: both are asked
+    // for at once, before either is needed. A short name's bytes lie inside the string, whose
+    // end may lie on a third line.
+    void PrefetchForHit() const
+    {
+        __builtin_prefetch(this, 1);
+        __builtin_prefetch(&mName);
+        __builtin_prefetch(reinterpret_cast<const char*>(&mName) + sizeof mName - 1);
+    }
     // Where the package was defined, for diagnostics.
     const std::string& File() const { return *mFile; }
     LineNumber Line() const { return mLine; }

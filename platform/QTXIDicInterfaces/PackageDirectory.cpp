@@ -1,13 +1,14 @@
 // The published packages: look-ups take no lock while loads add to them.
 #include "PackageDirectory.h"
 
+#include "NameEquality.h"
 #include "NameHash.h"
 
 namespace qtxidic_stand_in
 {
 namespace
 {
-// Whole lines of slots on every platform.
+// Room for eight packages before the table first grows.
 constexpr std::size_t kFirstSize = 16;
 
 // The low bits of the hash: the slot's index on a table of any size, which never reaches 2^32
@@ -27,7 +28,7 @@ void ReserveOneMore(std::vector<T>& items)
 } // namespace
 
 PackageDirectory::Table::Table(std::size_t size)
-    : mask(size - 1), lines(std::make_unique<SlotLine[]>(size / kSlotsPerLine))
+    : mask(size - 1), slots(std::make_unique<Slot[]>(size))
 {
 }
 
@@ -43,20 +44,25 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
     slot.package.store(package, order);
 }
 
-inline const PackageDirectory::Slot& PackageDirectory::Table::Find(std::string_view name,
-                                                                   std::uint32_t tag) const noexcept
+inline PackageDirectory::Published PackageDirectory::Table::Find(std::string_view name,
+                                                                std::uint32_t tag) const noexcept
 {
     for (std::size_t index = tag & mask;; index = (index + 1) & mask)
     {
         const Slot& slot = At(index);
-        const Package* const package = slot.package.load(std::memory_order_acquire);
-        if (!package || (slot.tag.load(std::memory_order_relaxed) == tag && package->Name() == name))
-            return slot;
+        Package* const package = slot.package.load(std::memory_order_acquire);
+        if (!package)
+            return {nullptr, 0};
+        if (slot.tag.load(std::memory_order_relaxed) != tag)
+            continue;
+        package->PrefetchForHit();
+        if (SameName(package->Name(), name))
+            return {package, slot.load.load(std::memory_order_relaxed)};
     }
 }
 
 // The key is drawn with the dictionary, so that no look-up, which may not throw, draws it.
-PackageDirectory::PackageDirectory() : mKey(ProcessKey()), mTable(std::make_unique<Table>(kFirstSize))
+PackageDirectory::PackageDirectory() : mSeed(ProcessSeed()), mTable(std::make_unique<Table>(kFirstSize))
 {
     mPublished.store(mTable.get(), std::memory_order_release);
 }
@@ -68,9 +74,8 @@ Package* PackageDirectory::Find(std::string_view name) const noexcept
     const Table& table = *mPublished.load(std::memory_order_acquire);
     // Loaded before the slots, so that every slot of these loads is seen.
     const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const Slot& slot = table.Find(name, Tag(HashName(mKey, name)));
-    Package* const package = slot.package.load(std::memory_order_acquire);
-    return package && slot.load.load(std::memory_order_relaxed) <= completed ? package : nullptr;
+    const Published found = table.Find(name, Tag(HashName(mSeed, name)));
+    return found.load <= completed ? found.package : nullptr;
 }
 
 void PackageDirectory::GrowFor(std::size_t count)
@@ -102,13 +107,13 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     std::vector<std::uint32_t> tags;
     tags.reserve(packages.size());
     for (const auto& entry : packages)
-        tags.push_back(Tag(HashName(mKey, entry.first)));
+        tags.push_back(Tag(HashName(mSeed, entry.first)));
 
     const std::lock_guard<std::mutex> lock(mPublishing);
     parsed = nullptr;
     auto tag = tags.begin();
     for (const auto& [name, package] : packages)
-        if (const Package* const existing = mTable->Find(name, *tag++).package.load(std::memory_order_relaxed))
+        if (const Package* const existing = mTable->Find(name, *tag++).package)
             if (!parsed || package->Line() < parsed->Line())
             {
                 parsed = package.get();

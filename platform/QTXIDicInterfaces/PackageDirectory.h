@@ -51,7 +51,7 @@ public:
 private:
     // The package is stored last and read first, so a reader that sees it sees the rest. A
     // load number of 32 bits suffices: only loads of at least one package, which stays for
-    // good, take one.
+    // good, take one. Aligned to its size, so that no slot straddles two cache lines.
     struct alignas(16) Slot
     {
         std::atomic<std::uint32_t> tag{0};  // the low bits of the name's hash
@@ -59,31 +59,32 @@ private:
         std::atomic<Package*> package{nullptr};
     };
 
-    struct alignas(kCacheLine) SlotLine
+    struct Published
     {
-        Slot slots[kCacheLine / sizeof(Slot)];
+        Package* package;
+        std::uint32_t load;
     };
 
     struct alignas(kCacheLine) Table
     {
         explicit Table(std::size_t size);
-        Slot& At(std::size_t index) const { return lines[index / kSlotsPerLine].slots[index % kSlotsPerLine]; }
+        Slot& At(std::size_t index) const { return slots[index]; }
         // Never full, so a walk ends at a free slot at the latest.
         void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
-        // The slot of that name, whatever its load, or else the free slot where it belongs.
-        [[gnu::always_inline]] const Slot& Find(std::string_view name, std::uint32_t tag) const noexcept;
+        // The package of that name and the load that published it, whatever that load; a null
+        // package when there is none.
+        [[gnu::always_inline]] Published Find(std::string_view name, std::uint32_t tag) const noexcept;
 
-        static constexpr std::size_t kSlotsPerLine = kCacheLine / sizeof(Slot);
         std::atomic<std::uint32_t> completedLoads{0};
         std::size_t mask;
-        std::unique_ptr<SlotLine[]> lines;
+        std::unique_ptr<Slot[]> slots;
     };
 
     // Under the lock.
     void GrowFor(std::size_t count);
 
     // The process's key, kept beside the table, so that a look-up reads it with the table.
-    const SipKey mKey;
+    const SipSeed mSeed;
     std::atomic<const Table*> mPublished;
     std::mutex mPublishing; // guards everything below
     std::unique_ptr<Table> mTable;
