@@ -3,6 +3,10 @@
 
 #include "NameEquality.h"
 #include "NameHash.h"
+#include "TableMemory.h"
+
+#include <memory>
+#include <type_traits>
 
 namespace qtxidic_stand_in
 {
@@ -27,9 +31,18 @@ void ReserveOneMore(std::vector<T>& items)
 }
 } // namespace
 
-PackageDirectory::Table::Table(std::size_t size)
-    : mask(size - 1), slots(std::make_unique<Slot[]>(size))
+PackageDirectory::Table::Table(std::size_t size) : mask(size - 1)
 {
+    Slot* const memory = static_cast<Slot*>(AllocateTableMemory(size * sizeof(Slot)));
+    std::uninitialized_default_construct_n(memory, size);
+    slots.reset(memory);
+}
+
+// Slots need no destruction.
+void PackageDirectory::Table::FreeSlots::operator()(Slot* slots) const noexcept
+{
+    static_assert(std::is_trivially_destructible_v<Slot>);
+    FreeTableMemory(slots);
 }
 
 void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Package* package,
@@ -45,7 +58,7 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
 }
 
 inline PackageDirectory::Published PackageDirectory::Table::Find(std::string_view name,
-                                                                std::uint32_t tag) const noexcept
+                                                                 std::uint32_t tag) const noexcept
 {
     for (std::size_t index = tag & mask;; index = (index + 1) & mask)
     {

@@ -77,7 +77,11 @@ private:
 
         std::atomic<std::uint32_t> completedLoads{0};
         std::size_t mask;
-        std::unique_ptr<Slot[]> slots;
+        struct FreeSlots
+        {
+            void operator()(Slot* slots) const noexcept;
+        };
+        std::unique_ptr<Slot[], FreeSlots> slots;
     };
 
     // Under the lock.
