@@ -38,7 +38,7 @@ public:
     {
         __builtin_prefetch(this, 1);
         __builtin_prefetch(&mName);
-        __builtin_prefetch(reinterpret_cast<const char*>(&mName) + sizeof mName - 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(&mName + 1) - 1);
     }
     // Where the package was defined, for diagnostics.
     const std::string& File() const { return *mFile; }
