@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GrowthCase{"JustBelowHalfThenPastIt", {7, 2, 6, 2, 14, 2, 30, 2, 62, 2, 126, 2}},
                     GrowthCase{"OneLoadPassesSeveralSizes", {1000, 1, 3000, 5000}},
                     GrowthCase{"OneLoadPassesSeveralSizesToAPowerOfTwo", {64, 192, 768}},
-                    GrowthCase{"EmptyLoads", {0, 8, 0, 1, 0}}),
+                    GrowthCase{"EmptyLoads", {0, 8, 0, 1, 0}},
+                    // Tables of 2 MiB and 4 MiB of slots, which take memory of another kind.
+                    GrowthCase{"PastMebibytesOfSlots", {65536, 70000}}),
     [](const testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
 // What readers check while one thread publishes loads of many packages.
