@@ -7,7 +7,7 @@ namespace qtxidic_stand_in
 {
 const SipSeed& ProcessSeed()
 {
-    static const SipSeed key = [] {
+    static const SipSeed seed = [] {
         std::random_device source;
         const auto word = [&] { return std::uint64_t{source()} << 32 | source(); };
         SipKey drawn;
@@ -15,6 +15,6 @@ const SipSeed& ProcessSeed()
         drawn.k1 = word();
         return SipSeed(drawn);
     }();
-    return key;
+    return seed;
 }
 } // namespace qtxidic_stand_in

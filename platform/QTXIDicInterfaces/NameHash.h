@@ -77,8 +77,8 @@ Word Load(const unsigned char* bytes)
     return word;
 }
 
-// A name of fewer than eight bytes, count of them, in at most two loads that may overlap: a
-// name is short, and a loop over its bytes would cost as much as a round.
+// The count bytes of a name shorter than eight, in at most two loads that may overlap: a name
+// is short, and a loop over its bytes would cost as much as a round.
 inline std::uint64_t ShortTail(const unsigned char* bytes, std::size_t count)
 {
     if (count >= 4)
@@ -125,9 +125,9 @@ template <int c, int d>
 const SipSeed& ProcessSeed();
 
 // Truncated on 32-bit systems, which keeps the low bits that pick a slot.
-inline std::size_t HashName(const SipSeed& key, std::string_view name)
+inline std::size_t HashName(const SipSeed& seed, std::string_view name)
 {
-    return static_cast<std::size_t>(SipHash<1, 3>(key, name));
+    return static_cast<std::size_t>(SipHash<1, 3>(seed, name));
 }
 
 inline std::size_t HashName(std::string_view name)
