@@ -40,7 +40,7 @@ function(zeldic_windows_binary target component description)
   # sources give the same bytes wherever they are built, the time stamp and the PDB's GUID are
   # hashes of the output, and the PDB names the paths of the link relative to one fixed folder.
   target_link_options(${target} PRIVATE -specs=${ZELDIC_LLD_SPECS} LINKER:--pdb=
-    "LINKER:--Xlink=-pdbaltpath:%_PDB%" LINKER:--Xlink=-Brepro "LINKER:--Xlink=-pdbsourcepath:C:/ZELDicMacro")
+    "LINKER:--Xlink=-pdbaltpath:%_PDB%" LINKER:--Xlink=-Brepro "LINKER:--Xlink=-pdbsourcepath:${ZELDIC_PDB_SOURCE_FOLDER}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZELDIC_LLD_SPECS})
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${pdb})
   # Beside the DLLs and programs, where a debugger looks first.

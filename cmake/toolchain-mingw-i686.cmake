@@ -6,6 +6,10 @@ set(ZELDIC_MINGW_PREFIX i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${ZELDIC_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZELDIC_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZELDIC_MINGW_PREFIX}-windres)
+# The installed binaries are stripped with llvm-strip (Debian's llvm): MinGW's strip marks a PE
+# file IMAGE_FILE_DEBUG_STRIPPED, after which debuggers look for a .DBG file instead of the PDB
+# its debug directory names, and it rewrites the file's time stamp.
+find_program(CMAKE_STRIP llvm-strip)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ZELDIC_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
