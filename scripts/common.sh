@@ -20,6 +20,13 @@ i386_packages=(crossbuild-essential-i386 libc6:i386 libstdc++6:i386)
 leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
   "${windows_packages[@]}" "${i386_packages[@]}")
 
+# The first sh block that holds $1, in the README and then the pages of docs/.
+block() {
+  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
+                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
+                   inside { block = block $0 "\n" }' "$root/README.md" "$root"/docs/*.md
+}
+
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()
 on_exit() {

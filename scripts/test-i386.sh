@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The i386 leg: 32-bit Linux, built with Debian's cross compiler and run natively, since the
-# amd64 kernel runs i386 programs. Every test through the i386 preset; then the Debian packages
-# for i386 as dpkg-buildpackage cross-builds them, with their tests, checked as the release leg
-# checks the amd64 ones (tests/install/CheckDeb.cmake); then the libraries and -dev of both
-# architectures installed side by side into a scratch dpkg root, and removed again.
+# amd64 kernel runs i386 programs. Every test through the i386 preset, and again through the
+# commands of docs/building.md; then the Debian packages for i386 as dpkg-buildpackage
+# cross-builds them, with their tests, checked as the release leg checks the amd64 ones
+# (tests/install/CheckDeb.cmake); then the libraries and -dev of both architectures installed
+# side by side into a scratch dpkg root, and removed again.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -12,6 +13,11 @@ cd "$root"
 cmake --preset i386 >/dev/null
 cmake --build --preset i386 -j "$jobs"
 ctest --preset i386 -j "$jobs"
+# The commands of docs/building.md as written, in a folder of their own.
+plain=$(block toolchain-linux-i686.cmake)
+[ -n "$plain" ] || { echo "docs/building.md shows no build for 32-bit Linux" >&2; exit 1; }
+rm -rf "$root/build/plain-i386"
+bash -euxc "$plain"
 
 debs="$root/build/i386-debs"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
