@@ -15,8 +15,17 @@ release_packages=(debhelper lintian devscripts abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
+# What the i386 leg needs besides: Debian's cross compiler and the i386 runtime its programs run on.
+i386_packages=(crossbuild-essential-i386 libc6:i386 libstdc++6:i386)
 leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
-  "${windows_packages[@]}")
+  "${windows_packages[@]}" "${i386_packages[@]}")
+
+# The first sh block that holds $1, in the README and then the pages of docs/.
+block() {
+  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
+                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
+                   inside { block = block $0 "\n" }' "$root/README.md" "$root"/docs/*.md
+}
 
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()
@@ -77,9 +86,9 @@ copy_sources() {
 }
 
 # Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
-# clean copy of the sources in $1/zeldicmacro.
+# clean copy of the sources in $1/zeldicmacro, with any further options given (-a i386).
 build_debs() {
   rm -rf "$1"
   copy_sources "$1/zeldicmacro"
-  (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs")
+  (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs" "${@:2}")
 }

@@ -9,11 +9,6 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
-block() { # the first sh block that holds $1, in the README and then the pages of docs/
-  awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
-                   /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
-                   inside { block = block $0 "\n" }' "$root/README.md" "$root"/docs/*.md
-}
 dir="$root/build/plain-install"
 # CXX only counts when the build folder is configured the first time.
 rm -rf "$dir" "$root/build/plain"

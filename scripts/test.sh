@@ -30,6 +30,7 @@ leg reproducible bash scripts/test-reproducible.sh
 leg example bash scripts/run-example.sh
 leg readme bash scripts/test-readme.sh
 leg windows bash scripts/test-windows.sh
+leg i386 bash scripts/test-i386.sh
 leg sanitizers bash scripts/test-sanitizers.sh
 leg memcheck bash scripts/test-memcheck.sh
 leg fuzz bash scripts/test-fuzz.sh

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -339,6 +340,26 @@ TEST(StandInSystemFilesTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)
         EXPECT_FALSE(HasPackage("HugeBefore"));
     }
 }
+
+#ifndef _WIN32
+// Dated after January 2038, as a clock set wrong or a copy from another system may date it: the
+// time does not fit 32 bits, and the file loads all the same. The date is set and read back by
+// means that take no time_t of this build.
+TEST(StandInSystemFilesTest, AFileDatedAfter2038Loads)
+{
+    const TempFile file("late", "package Dated late\n");
+    const long long after2038 = 2208988800; // 2040-01-01
+    ASSERT_EQ(std::system(("touch -d @" + std::to_string(after2038) + " '" + file.Path() + "'").c_str()), 0);
+    struct statx dated = {};
+    ASSERT_EQ(::statx(AT_FDCWD, file.Path().c_str(), 0, STATX_MTIME, &dated), 0);
+    if (dated.stx_mtime.tv_sec != after2038)
+        GTEST_SKIP() << "the file system keeps no date after 2038";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(HasPackage("Dated late"));
+}
+#endif
 
 #ifdef _WIN32
 // Held open by another without sharing, the file does not open, and the diagnostic says why.

@@ -5,11 +5,21 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <system_error>
 #include <unistd.h>
+
+// On a 32-bit system stat fails on a file of 2 GiB or more, or dated after 2038, unless both
+// types are of 64 bits: CMake defines the macros for every build, and a build by other means
+// stops here.
+static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+static_assert(sizeof(time_t) == 8, "build with -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64");
+#endif
 
 namespace qtxidic_stand_in
 {

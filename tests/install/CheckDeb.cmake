@@ -2,8 +2,9 @@
 # ARCHITECTURE, with the libraries in LIBDIR (Debian's multiarch folder), and unpacks them all
 # into one scratch root WORK/root. Fails unless each package holds exactly its files and names
 # what it needs; the libraries come with symbols files, the ldconfig trigger and no maintainer
-# script, and each has its -dbgsym package; the library and -dev are Multi-Arch: same; nothing
-# carries a RUNPATH; and zeldic-lookup runs from the scratch root.
+# script, and each has its -dbgsym package; the libraries and -dev are Multi-Arch: same and
+# zeldic-lookup Multi-Arch: foreign; nothing carries a RUNPATH; and zeldic-lookup runs from the
+# scratch root.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 string(REGEX MATCH "^[0-9]+" major ${DEB_VERSION})
@@ -48,10 +49,14 @@ foreach(package ${runtime} ${standins} ${dev} zeldic-lookup)
   if(NOT fields MATCHES "Version: ${DEB_VERSION}\n" OR NOT fields MATCHES "Depends: [^\n]*${depends_${package}}")
     message(FATAL_ERROR "${package}: ${fields}expected Version ${DEB_VERSION} and Depends matching ${depends_${package}}")
   endif()
-  # The program is the one package that two architectures need not share.
-  if(package STREQUAL "zeldic-lookup" AND fields MATCHES "Multi-Arch"
-     OR NOT package STREQUAL "zeldic-lookup" AND NOT fields MATCHES "Multi-Arch: same\n")
-    message(FATAL_ERROR "${package}: ${fields}expected Multi-Arch: same on every package but zeldic-lookup")
+  # The libraries and -dev of two architectures install side by side; the program of either
+  # serves callers of both.
+  set(multiarch same)
+  if(package STREQUAL "zeldic-lookup")
+    set(multiarch foreign)
+  endif()
+  if(NOT fields MATCHES "Multi-Arch: ${multiarch}\n")
+    message(FATAL_ERROR "${package}: ${fields}expected Multi-Arch: ${multiarch}")
   endif()
 
   set(unpacked ${WORK}/${package})
