@@ -18,10 +18,10 @@ install(TARGETS ${ZELDIC_INSTALLED_LIBRARIES} EXPORT ZELDicMacroTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   FILE_SET HEADERS DESTINATION ${ZELDIC_INCLUDE_DIR} COMPONENT development)
 if(WIN32)
-  # Beside each MinGW import library, the one for Microsoft's linker.
-  list(TRANSFORM ZELDIC_INSTALLED_LIBRARIES PREPEND ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/ OUTPUT_VARIABLE msvc_libraries)
+  # The import libraries for Microsoft's linker, in their folder below the MinGW ones.
+  list(TRANSFORM ZELDIC_INSTALLED_LIBRARIES PREPEND ${ZELDIC_MSVC_LIBRARY_DIR}/ OUTPUT_VARIABLE msvc_libraries)
   list(TRANSFORM msvc_libraries APPEND .lib)
-  install(FILES ${msvc_libraries} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${msvc_libraries} DESTINATION ${CMAKE_INSTALL_LIBDIR}/msvc COMPONENT development)
   install(FILES cmake/ZELDicMacroMsvcImportLibrary.cmake DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
 endif()
 install(EXPORT ZELDicMacroTargets NAMESPACE ZELDicMacro:: DESTINATION ${ZELDIC_PACKAGE_DIR} COMPONENT development)
@@ -41,8 +41,16 @@ if(WIN32)
   # The .zip is unpacked anywhere: its prefix is found from the file's own folder.
   file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
   set(ZELDIC_PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
+  # The import libraries by their files: a static link (-static) searches no .dll.a for -l.
+  set(ZELDIC_PC_LIBS "\${libdir}/libZELDicMacro.dll.a")
+  set(ZELDIC_PC_LIBS_PRIVATE)
+  if(NOT ZELDICMACRO_PLATFORM_SDK)
+    set(ZELDIC_PC_LIBS_PRIVATE "\${libdir}/libQTXIDicInterfaces.dll.a \${libdir}/libVELLIB.dll.a")
+  endif()
 else()
   set(ZELDIC_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+  set(ZELDIC_PC_LIBS "-L\${libdir} -lZELDicMacro")
+  set(ZELDIC_PC_LIBS_PRIVATE "-lQTXIDicInterfaces -lVELLIB")
 endif()
 configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc.in @ONLY)
 install(CODE "configure_file(${PROJECT_BINARY_DIR}/ZELDicMacro.pc.in ${PROJECT_BINARY_DIR}/ZELDicMacro.pc @ONLY)"

@@ -29,11 +29,17 @@ function(zeldic_export_table target def)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name})
 endfunction()
 
-# Makes lib/<target>.lib, the import library for Microsoft's linker, from def after each link of
-# target.
+# The import libraries for Microsoft's linker, in a folder of their own: MinGW's linker, asked for
+# -lZELDicMacro in a static link, takes ZELDicMacro.lib where it finds one, and then misses every
+# name, since that library imports Microsoft's.
+set(ZELDIC_MSVC_LIBRARY_DIR ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/msvc)
+
+# Makes lib/msvc/<target>.lib, the import library for Microsoft's linker, from def after each link
+# of target.
 function(zeldic_microsoft_import_library target def)
-  set(library ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.lib)
+  set(library ${ZELDIC_MSVC_LIBRARY_DIR}/${target}.lib)
   add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZELDIC_MSVC_LIBRARY_DIR}
     COMMAND ${ZELDIC_LLVM_DLLTOOL} -m i386 -d ${def} -l ${library}
     BYPRODUCTS ${library})
 endfunction()

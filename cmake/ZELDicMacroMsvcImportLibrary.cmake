@@ -1,5 +1,5 @@
-# Callers built for Microsoft's ABI import under Microsoft's names, which each DLL's .lib beside
-# its MinGW import library maps: they get the .lib files, and so find every DLL they need to run
+# Callers built for Microsoft's ABI import under Microsoft's names, which each DLL's .lib in msvc/
+# below its MinGW import library maps: they get the .lib files, and so find every DLL they need to run
 # ($<TARGET_RUNTIME_DLLS>). MinGW's uuid library has no place in such a link; Microsoft's linker
 # takes the SDK's uuid.lib by default.
 if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC" OR CMAKE_C_SIMULATE_ID STREQUAL "MSVC")
@@ -13,7 +13,7 @@ if(MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC" OR CMAKE_C_SIMULATE_ID STREQUAL
         IMPORTED_IMPLIB_${zeldic_configuration})
       get_filename_component(zeldic_import_library_dir "${zeldic_mingw_import_library}" DIRECTORY)
       set_target_properties(ZELDicMacro::${zeldic_target} PROPERTIES
-        IMPORTED_IMPLIB_${zeldic_configuration} "${zeldic_import_library_dir}/${zeldic_target}.lib")
+        IMPORTED_IMPLIB_${zeldic_configuration} "${zeldic_import_library_dir}/msvc/${zeldic_target}.lib")
     endforeach()
   endforeach()
   if(TARGET ZELDicMacro::QTXIDicInterfaces)
