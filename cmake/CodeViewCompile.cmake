@@ -11,16 +11,9 @@
 # root of the sources, which the link places under a fixed folder.
 cmake_minimum_required(VERSION 3.25)
 
-set(gcc_command)
-set(take OFF)
-foreach(index RANGE ${CMAKE_ARGC})
-  if(take)
-    list(APPEND gcc_command "${CMAKE_ARGV${index}}")
-  elseif(CMAKE_ARGV${index} STREQUAL "--")
-    set(take ON)
-  endif()
-endforeach()
-list(POP_FRONT gcc_command) # GCC itself
+include(${CMAKE_CURRENT_LIST_DIR}/CommandLine.cmake)
+list(POP_FRONT command) # GCC itself
+set(gcc_command ${command})
 
 file(RELATIVE_PATH link ${CMAKE_CURRENT_BINARY_DIR} ${SOURCE_LINK})
 

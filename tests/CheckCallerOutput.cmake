@@ -1,7 +1,7 @@
 # Runs the command after "--" and fails unless it exits with EXIT and its standard output
 # holds, byte for byte, the lines of LINES (separated by the two characters \n), each ending
 # as the caller's platform ends text lines (EOL: CRLF or LF).
-include(${CMAKE_CURRENT_LIST_DIR}/CommandLine.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/CommandLine.cmake)
 
 if(EOL STREQUAL "CRLF")
   string(ASCII 13 10 eol)

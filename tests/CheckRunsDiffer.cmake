@@ -1,5 +1,5 @@
 # Runs the command after "--" twice and fails unless both succeed and print different lines.
-include(${CMAKE_CURRENT_LIST_DIR}/CommandLine.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/CommandLine.cmake)
 
 foreach(run first second)
   execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE ${run} OUTPUT_STRIP_TRAILING_WHITESPACE)
