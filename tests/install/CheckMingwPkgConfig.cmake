@@ -7,16 +7,8 @@ if(NOT doc MATCHES "```sh\n([^`]*-static caller\\.cpp \\$\\(pkg-config --cflags 
   message(FATAL_ERROR "${DOC} shows no pkg-config line for a MinGW caller")
 endif()
 string(REPLACE "DIR" "${PREFIX}" commands "${CMAKE_MATCH_1}")
-
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-configure_file(${CONSUMER} ${WORK}/caller.cpp COPYONLY)
-file(WRITE ${WORK}/commands.sh "${commands}")
-execute_process(COMMAND bash -eu commands.sh WORKING_DIRECTORY ${WORK}
-  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "the pkg-config lines of ${DOC} failed:\n${commands}\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/RunCommands.cmake)
+zeldic_run_commands("${commands}" caller.cpp ${DOC})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPATH=${PREFIX}/bin ${EMULATOR} ${WORK}/caller.exe ${PACKAGE_FILE}
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
 if(failed OR NOT output MATCHES "package \"Mechanical\" holds element \"Mass\"")

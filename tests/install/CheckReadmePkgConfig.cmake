@@ -10,16 +10,8 @@ set(commands "${CMAKE_MATCH_1}")
 # The README's DIR/lib is the library folder of a plain build.
 string(REPLACE "DIR/lib/" "${PREFIX}/${LIBDIR}/" commands "${commands}")
 string(REPLACE "DIR" "${PREFIX}" commands "${commands}")
-
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-configure_file(${CONSUMER} ${WORK}/app.cpp COPYONLY)
-file(WRITE ${WORK}/commands.sh "${commands}")
-execute_process(COMMAND bash -eu commands.sh WORKING_DIRECTORY ${WORK}
-  OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "the README's pkg-config commands failed:\n${commands}\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/RunCommands.cmake)
+zeldic_run_commands("${commands}" app.cpp ${README})
 execute_process(COMMAND env -u LD_LIBRARY_PATH ${WORK}/app ${PACKAGE_FILE}
   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE failed)
 if(failed OR NOT output MATCHES "package \"Mechanical\" holds element \"Mass\"")
