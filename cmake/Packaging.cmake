@@ -17,4 +17,16 @@ file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})
 endif()
 ")
+# The folders of the .zip carry the same modes under any umask, as the files do from the install
+# rules: the folders that the install makes take the umask's.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/CPackFolderModes.cmake)
+file(WRITE ${CPACK_PRE_BUILD_SCRIPTS} [[
+file(GLOB_RECURSE folders LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${folder}")
+    file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+      WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
+]])
 include(CPack)
