@@ -29,4 +29,6 @@ foreach(folder IN LISTS folders)
   endif()
 endforeach()
 ]])
+# The README and the changelog go with the licence.
+install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
 include(CPack)
