@@ -3,15 +3,26 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 # ctest runs outside the presets run as many tests at a time as there are cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
-# The install and package tests need pkg-config, dpkg-dev and file.
-base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
+# The packages a build and its tests need are those debian/control's Build-Depends names, every
+# build profile's included, besides build-essential. Alternatives take their first; the package
+# build's helper (debhelper-compat) only the package legs need. With an argument, only the
+# entries that hold it, such as "<!nocheck>".
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$root/debian/control" |
+    tr ',' '\n' | grep -F -e "${1:-}" | sed 's/|.*//; s/[[(<].*//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d'
+}
+mapfile -t package_build_depends < <(build_depends)
+base_packages=(build-essential)
+for package in "${package_build_depends[@]}"; do
+  [ "$package" = debhelper-compat ] || base_packages+=("$package")
+done
 # What every Windows build needs: the cross compiler and Wine; lld, which links the DLLs and their
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
-# What the release leg needs besides: Debian's package tools and checkers, the ABI tools, and git,
-# which lists the sources that the package build copies.
-release_packages=(debhelper lintian devscripts abigail-tools git)
+# What the release leg needs besides: the package build's helper, Debian's package tools, file
+# and the checkers, the ABI tools, and git, which lists the sources that the package build copies.
+release_packages=(debhelper-compat dpkg-dev file lintian devscripts abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
