@@ -80,17 +80,55 @@ keep_wine_server() {
   }
 }
 
-# Copies the sources, what git tracks or would track, into the new folder $1.
-copy_sources() {
-  rm -rf "$1" && mkdir -p "$1"
-  git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+# The sources: what git tracks or would track, below the pathspecs given ("." for all), as
+# NUL-separated names.
+source_files() {
+  git -C "$root" ls-files -z --cached --others --exclude-standard -- "$@"
 }
 
-# Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
-# clean copy of the sources in $1/zeldicmacro.
+# Copies the sources into the new folder $1, with the modes that git gives a checkout under
+# umask 022 (it keeps nothing but the execute bit), whatever the umask of this one.
+copy_sources() {
+  rm -rf "$1" && mkdir -p "$1"
+  source_files . | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+  chmod -R u=rwX,go=rX "$1"
+}
+
+# The version of debian/changelog's entry, without its Debian revision.
+upstream_version() {
+  dpkg-parsechangelog -l "$root/debian/changelog" -S Version | sed 's/^[0-9]*://; s/-[^-]*$//'
+}
+
+# Writes the upstream tarball of the sources, debian/ aside, to $1: the same bytes from the same
+# sources wherever, whenever and by whomever it is made, as its names go in order, at the time
+# of debian/changelog's entry, owned by root, with the modes of copy_sources, and gzip stores no
+# time or name.
+orig_tarball() {
+  local epoch
+  epoch=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
+  source_files . ':!debian' | (cd "$root" && tar --null -T - -cf - --format=gnu --sort=name \
+    --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+    --transform="s,^,zeldicmacro-$(upstream_version)/,") | gzip -9n >"$1"
+}
+
+# Makes the Debian source package in the new folder $1, from the upstream tarball and debian/, and
+# unpacks it to $1/zeldicmacro, as Debian builds the binary packages from it.
+source_package() {
+  local version
+  version=$(upstream_version)
+  rm -rf "$1" && mkdir -p "$1"
+  orig_tarball "$1/zeldicmacro_$version.orig.tar.gz"
+  tar -xzf "$1/zeldicmacro_$version.orig.tar.gz" -C "$1"
+  source_files debian | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1/zeldicmacro-$version"
+  chmod -R u=rwX,go=rX "$1/zeldicmacro-$version/debian"
+  (cd "$1/zeldicmacro-$version" && dpkg-buildpackage -us -uc -S)
+  rm -rf "$1/zeldicmacro-$version"
+  dpkg-source -x "$1"/zeldicmacro_"$version"-*.dsc "$1/zeldicmacro"
+}
+
+# Builds the Debian source package and the binary packages into the new folder $1 as Debian
+# builds them: dpkg-buildpackage in the source package unpacked to $1/zeldicmacro.
 build_debs() {
-  rm -rf "$1"
-  copy_sources "$1/zeldicmacro"
+  source_package "$1"
   (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs")
 }

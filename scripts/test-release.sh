@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The release leg: the Debian packages as dpkg-buildpackage builds them from a clean copy of the
-# sources, with Debian's build flags, every test and warnings as errors. Then their contents
-# (tests/install/CheckDeb.cmake), lintian, hardening-check on every ELF file, and the library's
-# ABI against the baseline in ZELDicMacro/. Any error fails the run, and so does any lintian tag
-# but those docs/packaging.md lists with their reasons.
+# The release leg: the Debian source package, made from the upstream tarball of the sources, and
+# the binary packages, which dpkg-buildpackage builds from that source package unpacked, with
+# Debian's build flags, every test and warnings as errors. Then the packages' contents
+# (tests/install/CheckDeb.cmake), lintian on the source and the binary packages, hardening-check
+# on every ELF file, and the library's ABI against the baseline in ZELDicMacro/. Any error fails
+# the run, and so does any lintian tag that debian/ does not override with its reason.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -21,8 +22,7 @@ cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" 
 echo "packages: $(cd "$release" && echo *.deb)"
 
 lintian --pedantic -I --fail-on error,warning,info,pedantic \
-  --suppress-tags initial-upload-closes-no-bugs,package-name-doesnt-match-sonames,hardening-no-fortify-functions,spelling-error-in-binary \
-  "$release"/zeldicmacro_"$version"_"$architecture".changes
+  "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
 echo "lintian: clean"
 
 # hardening-check cannot tell a file with nothing to protect from an unprotected one. These
