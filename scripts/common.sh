@@ -21,8 +21,9 @@ done
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
 # What the release leg needs besides: the package build's helper, Debian's package tools, file
-# and the checkers, the ABI tools, and git, which lists the sources that the package build copies.
-release_packages=(debhelper-compat dpkg-dev file lintian devscripts abigail-tools git)
+# and the checkers, the runner of the installed packages' tests, the ABI tools, and git, which
+# lists the sources that the package build copies.
+release_packages=(debhelper-compat dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.

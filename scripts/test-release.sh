@@ -3,9 +3,10 @@
 # the binary packages, which dpkg-buildpackage builds from that source package unpacked, with
 # Debian's build flags, every test and warnings as errors. Then the packages' contents
 # (tests/install/CheckDeb.cmake), lintian on the source and the binary packages, hardening-check
-# on every ELF file, the library's ABI against the baseline in ZELDicMacro/, and a build without
-# the tests while their build dependencies are hidden. Any error fails the run, and so does any
-# lintian tag that debian/ does not override with its reason.
+# on every ELF file, the library's ABI against the baseline in ZELDicMacro/, a build without the
+# tests while their build dependencies are hidden, and the packages' own tests (debian/tests)
+# on this machine. Any error fails the run, and so does any lintian tag that debian/ does not
+# override with its reason.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -119,4 +120,24 @@ else
     done
   done
   echo "nocheck: the profile and the option build the same packages with ${test_depends[*]} hidden"
+fi
+
+# The packages' own tests (debian/tests), against the packages just built, installed on this
+# machine and removed afterwards. Packages of ours already installed would be replaced, and so
+# stop the run.
+binaries=(libzeldicmacro1 libzeldicmacro-standins1 libzeldicmacro-dev zeldic-lookup)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "autopkgtest: not run, as installing the packages takes root"
+elif dpkg-query -W -f='${Status}\n' "${binaries[@]}" 2>/dev/null | grep -q 'installed$'; then
+  echo "autopkgtest: not run, as packages of ours are installed here, which it would replace" >&2
+  exit 1
+else
+  on_exit "dpkg --purge ${binaries[*]} >/dev/null"
+  autopkgtest --no-built-binaries --output-dir "$release/autopkgtest" \
+    "$release"/*_"$architecture".deb "$release/zeldicmacro_$version.dsc" -- null >"$release/autopkgtest.log" 2>&1 || {
+    cat "$release/autopkgtest.log" >&2
+    echo "autopkgtest failed" >&2
+    exit 1
+  }
+  sed 's/^/autopkgtest: /' "$release/autopkgtest/summary"
 fi
