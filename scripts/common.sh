@@ -88,10 +88,11 @@ source_files() {
 }
 
 # Copies the sources into the new folder $1, with the modes that git gives a checkout under
-# umask 022 (it keeps nothing but the execute bit), whatever the umask of this one.
+# umask 022 (it keeps nothing but the execute bit), whatever the umask of this one. Further
+# arguments copy only the sources below those pathspecs.
 copy_sources() {
   rm -rf "$1" && mkdir -p "$1"
-  source_files . | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+  source_files "${@:2}" | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
   chmod -R u=rwX,go=rX "$1"
 }
 
@@ -119,9 +120,8 @@ source_package() {
   version=$(upstream_version)
   rm -rf "$1" && mkdir -p "$1"
   orig_tarball "$1/zeldicmacro_$version.orig.tar.gz"
+  copy_sources "$1/zeldicmacro-$version" debian
   tar -xzf "$1/zeldicmacro_$version.orig.tar.gz" -C "$1"
-  source_files debian | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1/zeldicmacro-$version"
-  chmod -R u=rwX,go=rX "$1/zeldicmacro-$version/debian"
   (cd "$1/zeldicmacro-$version" && dpkg-buildpackage -us -uc -S)
   rm -rf "$1/zeldicmacro-$version"
   dpkg-source -x "$1"/zeldicmacro_"$version"-*.dsc "$1/zeldicmacro"
