@@ -24,11 +24,14 @@ windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang
 # and the checkers, the runner of the installed packages' tests, the ABI tools, and git, which
 # lists the sources that the package build copies.
 release_packages=(debhelper-compat dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
+# What the reproducibility leg needs besides, to vary the second build: localedef's locale sources
+# and faketime.
+reproducible_packages=(locales faketime)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
-leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
-  "${windows_packages[@]}")
+leg_packages=("${release_packages[@]}" "${reproducible_packages[@]}" clang libclang-rt-dev valgrind
+  clang-format clang-tidy git "${windows_packages[@]}")
 
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()

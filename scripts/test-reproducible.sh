@@ -2,13 +2,15 @@
 # Builds the release artifacts twice, one build after the other, and fails unless they are the
 # same bytes: the Debian source package and binary packages (built without running the tests,
 # which the release leg runs), and the Windows .zip. The second build varies what reprotest
-# varies, where this leg can: the build path (another folder, at another depth), the time zone,
-# the locale, the umask (002, not 022) and, run as root, the user of the Debian build (nobody, not
-# root). Names each file that differs and, when diffoscope is installed, shows how.
+# varies, where this leg can: the build path (another folder, at another depth), the time (a year
+# and a week later, through faketime), the time zone, the locale, the umask (002, not 022) and, run
+# as root, the user of the Debian build (nobody, not root). Names each file that differs and,
+# when diffoscope is installed, shows how.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}" locales
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}" \
+  "${reproducible_packages[@]}"
 work="$root/build/reproducible"
 rm -rf "$work" && mkdir -p "$work"
 
@@ -31,7 +33,7 @@ as_build() {
     mkdir -p "$folder/home"
     [ ${#second_user[@]} -eq 0 ] || chown -R nobody:nogroup "$folder"
     (umask 002 && export TZ=Etc/GMT-14 LANG=fr_CH.UTF-8 LC_ALL=fr_CH.UTF-8 LANGUAGE=fr_CH:fr \
-      LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" "$@")
+      LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
   fi
 }
 # Runs a command with its output in the file $1, which the leg shows when the command fails.
