@@ -98,6 +98,8 @@ hide_and_build='
   cd "$build/zeldicmacro" && "$@"'
 if [ "$(id -u)" -ne 0 ]; then
   echo "nocheck: not built, as hiding the tests' build dependencies takes root"
+elif ! unshare -m true 2>/dev/null; then
+  echo "nocheck: not built, as this machine gives no mount namespace to hide the tests' build dependencies in"
 else
   for build in profile option; do
     if [ "$build" = profile ]; then
