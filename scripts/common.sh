@@ -3,22 +3,37 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 # ctest runs outside the presets run as many tests at a time as there are cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
-# The install and package tests need pkg-config, dpkg-dev and file.
-base_packages=(cmake ninja-build g++ googletest pkg-config dpkg-dev file)
+# The packages a build and its tests need are those debian/control's Build-Depends names, every
+# build profile's included, besides build-essential. Alternatives take their first; the package
+# build's helper (debhelper-compat) only the package legs need. With an argument, only the
+# entries that hold it, such as "<!nocheck>".
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$root/debian/control" |
+    tr ',' '\n' | grep -F -e "${1:-}" | sed 's/|.*//; s/[[(<].*//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d'
+}
+mapfile -t package_build_depends < <(build_depends)
+base_packages=(build-essential)
+for package in "${package_build_depends[@]}"; do
+  [ "$package" = debhelper-compat ] || base_packages+=("$package")
+done
 # What every Windows build needs: the cross compiler and Wine; lld, which links the DLLs and their
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
-# What the release leg needs besides: Debian's package tools and checkers, the ABI tools, and git,
-# which lists the sources that the package build copies.
-release_packages=(debhelper lintian devscripts abigail-tools git)
+# What the release leg needs besides: the package build's helper, Debian's package tools, file
+# and the checkers, the runner of the installed packages' tests, the ABI tools, and git, which
+# lists the sources that the package build copies.
+release_packages=(debhelper-compat dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
+# What the reproducibility leg needs besides, to vary the second build: localedef's locale sources
+# and faketime.
+reproducible_packages=(locales faketime)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed.
 # What the i386 leg needs besides: Debian's cross compiler and the i386 runtime its programs run on.
 i386_packages=(crossbuild-essential-i386 libc6:i386 libstdc++6:i386)
-leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
-  "${windows_packages[@]}" "${i386_packages[@]}")
+leg_packages=("${release_packages[@]}" "${reproducible_packages[@]}" clang libclang-rt-dev valgrind
+  clang-format clang-tidy git "${windows_packages[@]}" "${i386_packages[@]}")
 
 # The first sh block that holds $1, in the README and then the pages of docs/.
 block() {
@@ -78,17 +93,56 @@ keep_wine_server() {
   }
 }
 
-# Copies the sources, what git tracks or would track, into the new folder $1.
-copy_sources() {
-  rm -rf "$1" && mkdir -p "$1"
-  git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+# The sources: what git tracks or would track, below the pathspecs given ("." for all), as
+# NUL-separated names.
+source_files() {
+  git -C "$root" ls-files -z --cached --others --exclude-standard -- "$@"
 }
 
-# Builds the Debian packages into the folder $1 as Debian builds them: dpkg-buildpackage on a
-# clean copy of the sources in $1/zeldicmacro, with any further options given (-a i386).
+# Copies the sources into the new folder $1, with the modes that git gives a checkout under
+# umask 022 (it keeps nothing but the execute bit), whatever the umask of this one. Further
+# arguments copy only the sources below those pathspecs.
+copy_sources() {
+  rm -rf "$1" && mkdir -p "$1"
+  source_files "${@:2}" | (cd "$root" && tar --null -T - -cf -) | tar -x -C "$1"
+  chmod -R u=rwX,go=rX "$1"
+}
+
+# The version of debian/changelog's entry, without its Debian revision.
+upstream_version() {
+  dpkg-parsechangelog -l "$root/debian/changelog" -S Version | sed 's/^[0-9]*://; s/-[^-]*$//'
+}
+
+# Writes the upstream tarball of the sources, debian/ aside, to $1: the same bytes from the same
+# sources wherever, whenever and by whomever it is made, as its names go in order, at the time
+# of debian/changelog's entry, owned by root, with the modes of copy_sources, and gzip stores no
+# time or name.
+orig_tarball() {
+  local epoch
+  epoch=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Timestamp)
+  source_files . ':!debian' | (cd "$root" && tar --null -T - -cf - --format=gnu --sort=name \
+    --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u=rwX,go=rX \
+    --transform="s,^,zeldicmacro-$(upstream_version)/,") | gzip -9n >"$1"
+}
+
+# Makes the Debian source package in the new folder $1, from the upstream tarball and debian/, and
+# unpacks it to $1/zeldicmacro, as Debian builds the binary packages from it.
+source_package() {
+  local version
+  version=$(upstream_version)
+  rm -rf "$1" && mkdir -p "$1"
+  orig_tarball "$1/zeldicmacro_$version.orig.tar.gz"
+  copy_sources "$1/zeldicmacro-$version" debian
+  tar -xzf "$1/zeldicmacro_$version.orig.tar.gz" -C "$1"
+  (cd "$1/zeldicmacro-$version" && dpkg-buildpackage -us -uc -S)
+  rm -rf "$1/zeldicmacro-$version"
+  dpkg-source -x "$1"/zeldicmacro_"$version"-*.dsc "$1/zeldicmacro"
+}
+
+# Builds the Debian source package and the binary packages into the new folder $1 as Debian
+# builds them: dpkg-buildpackage in the source package unpacked to $1/zeldicmacro, with any
+# further options given (-a i386).
 build_debs() {
-  rm -rf "$1"
-  copy_sources "$1/zeldicmacro"
+  source_package "$1"
   (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs" "${@:2}")
 }

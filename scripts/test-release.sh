@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The release leg: the Debian packages as dpkg-buildpackage builds them from a clean copy of the
-# sources, with Debian's build flags, every test and warnings as errors. Then their contents
-# (tests/install/CheckDeb.cmake), lintian, hardening-check on every ELF file, and the library's
-# ABI against the baseline in ZELDicMacro/. Any error fails the run, and so does any lintian tag
-# but those docs/packaging.md lists with their reasons.
+# The release leg: the Debian source package, made from the upstream tarball of the sources, and
+# the binary packages, which dpkg-buildpackage builds from that source package unpacked, with
+# Debian's build flags, every test and warnings as errors. Then the packages' contents
+# (tests/install/CheckDeb.cmake), lintian on the source and the binary packages, hardening-check
+# on every ELF file, the library's ABI against the baseline in ZELDicMacro/, a build without the
+# tests while their build dependencies are hidden, and the packages' own tests (debian/tests)
+# on this machine. Any error fails the run, and so does any lintian tag that debian/ does not
+# override with its reason.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -21,8 +24,7 @@ cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" 
 echo "packages: $(cd "$release" && echo *.deb)"
 
 lintian --pedantic -I --fail-on error,warning,info,pedantic \
-  --suppress-tags initial-upload-closes-no-bugs,package-name-doesnt-match-sonames,hardening-no-fortify-functions,spelling-error-in-binary \
-  "$release"/zeldicmacro_"$version"_"$architecture".changes
+  "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
 echo "lintian: clean"
 
 # hardening-check cannot tell a file with nothing to protect from an unprotected one. These
@@ -60,4 +62,84 @@ elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
   exit 1
 else
   echo "abidiff: the ABI is that of ${baseline#"$root"/}"
+fi
+
+# Without the tests (the nocheck profile, and the option alone), the build needs none of their
+# build dependencies: their files are hidden in a mount namespace of its own, and the packages
+# must be those of the build with the tests.
+hidden="$release/nocheck"
+rm -rf "$hidden" && mkdir -p "$hidden/empty"
+touch "$hidden/empty-file" && chmod 0 "$hidden/empty-file"
+# Each top folder that a package alone owns goes under an empty folder, each of its other files,
+# and a program of its name, under an empty file that no one may read.
+hides=()
+mapfile -t test_depends < <(build_depends "<!nocheck>")
+for package in "${test_depends[@]}"; do
+  top=/nowhere
+  while IFS= read -r path; do
+    case $path in "$top"/* | /usr/share/doc/* | /usr/share/lintian/*) continue ;; esac
+    if [ -d "$path" ] && [ ! -L "$path" ]; then
+      [ "$(dpkg-query -S "$path" 2>/dev/null)" != "$package: $path" ] || { hides+=("$path"); top=$path; }
+    elif [ -f "$path" ] && [ ! -L "$path" ]; then
+      hides+=("$path")
+    fi
+  done < <(dpkg -L "$package")
+  ! command -v "$package" >/dev/null || hides+=("$(readlink -f "$(command -v "$package")")")
+done
+# Run by unshare: the folder to build in, the number of paths to hide, the paths, the command.
+hide_and_build='
+  build=$1 count=$2
+  shift 2
+  for path in "${@:1:count}"; do
+    if [ -d "$path" ]; then mount --bind "$0/empty" "$path"; else mount --bind "$0/empty-file" "$path"; fi
+  done
+  shift "$count"
+  dpkg-source -x "$0"/../zeldicmacro_*.dsc "$build/zeldicmacro" >/dev/null
+  cd "$build/zeldicmacro" && "$@"'
+if [ "$(id -u)" -ne 0 ]; then
+  echo "nocheck: not built, as hiding the tests' build dependencies takes root"
+elif ! unshare -m true 2>/dev/null; then
+  echo "nocheck: not built, as this machine gives no mount namespace to hide the tests' build dependencies in"
+else
+  for build in profile option; do
+    if [ "$build" = profile ]; then
+      command=(dpkg-buildpackage -us -uc -b -j"$jobs" -Pnocheck)
+    else
+      command=(env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$jobs")
+    fi
+    mkdir -p "$hidden/$build"
+    unshare -m --propagation private bash -euc "$hide_and_build" "$hidden" "$hidden/$build" "${#hides[@]}" \
+      "${hides[@]}" "${command[@]}" >"$hidden/$build.log" 2>&1 || {
+      cat "$hidden/$build.log" >&2
+      echo "nocheck: the build as the $build asks failed with ${test_depends[*]} hidden" >&2
+      exit 1
+    }
+    for deb in "$release"/*.deb; do
+      cmp -s "$deb" "$hidden/$build/${deb##*/}" || {
+        echo "nocheck: the $build gives another ${deb##*/}" >&2
+        exit 1
+      }
+    done
+  done
+  echo "nocheck: the profile and the option build the same packages with ${test_depends[*]} hidden"
+fi
+
+# The packages' own tests (debian/tests), against the packages just built, installed on this
+# machine and removed afterwards. Packages of ours already installed would be replaced, and so
+# stop the run.
+binaries=(libzeldicmacro1 libzeldicmacro-standins1 libzeldicmacro-dev zeldic-lookup)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "autopkgtest: not run, as installing the packages takes root"
+elif dpkg-query -W -f='${Status}\n' "${binaries[@]}" 2>/dev/null | grep -q 'installed$'; then
+  echo "autopkgtest: not run, as packages of ours are installed here, which it would replace" >&2
+  exit 1
+else
+  on_exit "dpkg --purge ${binaries[*]} >/dev/null"
+  autopkgtest --no-built-binaries --output-dir "$release/autopkgtest" \
+    "$release"/*_"$architecture".deb "$release/zeldicmacro_$version.dsc" -- null >"$release/autopkgtest.log" 2>&1 || {
+    cat "$release/autopkgtest.log" >&2
+    echo "autopkgtest failed" >&2
+    exit 1
+  }
+  sed 's/^/autopkgtest: /' "$release/autopkgtest/summary"
 fi

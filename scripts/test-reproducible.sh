@@ -1,14 +1,50 @@
 #!/usr/bin/env bash
-# Builds the release artifacts twice, each time from its own copy of the sources in a folder of
-# its own, one after the other, and fails unless they are the same bytes: the Debian packages
-# (built without running the tests, which the release leg runs) and the Windows .zip. Names each
-# file that differs and, when diffoscope is installed, shows how.
+# Builds the release artifacts twice, one build after the other, and fails unless they are the
+# same bytes: the Debian source package and binary packages (built without running the tests,
+# which the release leg runs), and the Windows .zip. The second build varies what reprotest
+# varies, where this leg can: the build path (another folder, at another depth), the time (a year
+# and a week later, through faketime), the time zone, the locale, the umask (002, not 022) and, run
+# as root, the user of the Debian build (nobody, not root). Names each file that differs and,
+# when diffoscope is installed, shows how.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}"
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}" \
+  "${reproducible_packages[@]}"
 work="$root/build/reproducible"
 rm -rf "$work" && mkdir -p "$work"
+
+# The folder of each build, the second at another depth.
+folders=("$work/1" "$work/second/build-2")
+# A locale that the system need not have generated: built into the leg's own folder.
+mkdir -p "$work/locales"
+localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$work/locales/fr_CH.UTF-8" ]
+second_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  second_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+# Runs a command as build $1 (1 or 2) builds, in the folder of that build, which its user owns.
+as_build() {
+  local build=$1 folder=${folders[$1 - 1]}
+  shift
+  if [ "$build" -eq 1 ]; then
+    (umask 022 && export TZ=UTC LANG=C.UTF-8 LC_ALL=C.UTF-8 && "$@")
+  else
+    mkdir -p "$folder/home"
+    [ ${#second_user[@]} -eq 0 ] || chown -R nobody:nogroup "$folder"
+    (umask 002 && export TZ=Etc/GMT-14 LANG=fr_CH.UTF-8 LC_ALL=fr_CH.UTF-8 LANGUAGE=fr_CH:fr \
+      LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
+  fi
+}
+# Runs a command with its output in the file $1, which the leg shows when the command fails.
+step_log=
+on_exit '[ -z "$step_log" ] || tail -n 80 "$step_log" >&2'
+logged() {
+  step_log=$1
+  shift
+  "$@" >"$step_log" 2>&1
+  step_log=
+}
 
 # Fails unless every file of folder $1 is in folder $2 with the same bytes, and $2 has no other.
 same_files() {
@@ -35,37 +71,38 @@ same_files() {
 
 failed=0
 for build in 1 2; do
-  DEB_BUILD_OPTIONS=nocheck build_debs "$work/debs-$build" >"$work/debs-$build.log" 2>&1 || {
-    cat "$work/debs-$build.log" >&2
-    exit 1
-  }
-  mkdir -p "$work/debs-$build/packages"
-  mv "$work/debs-$build"/*.deb "$work/debs-$build/packages/"
+  folder=${folders[$build - 1]}
+  logged "$work/$build-source.log" source_package "$folder/debs"
+  logged "$work/$build-debs.log" as_build "$build" bash -c \
+    'cd "$1/debs/zeldicmacro" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$2"' build "$folder" "$jobs"
+  mkdir -p "$folder/packages"
+  mv "$folder/debs"/*.deb "$folder/debs"/*.orig.tar.gz "$folder/debs"/*.debian.tar.* "$folder/debs"/*.dsc \
+    "$folder/packages/"
 done
-same_files "$work/debs-1/packages" "$work/debs-2/packages" || failed=1
-echo "Debian packages: $(cd "$work/debs-1/packages" && echo *.deb)"
+same_files "${folders[0]}/packages" "${folders[1]}/packages" || failed=1
+echo "Debian packages: $(cd "${folders[0]}/packages" && echo *)"
 
-# The .zip as the windows workflow packs it, without the tests, which it does not hold.
+# The .zip as the windows workflow packs it, without the tests, which it does not hold. Both as
+# the same user: CPack's ZIP stores its packer's user and group ids with each entry, and has no
+# setting for them.
+second_user=()
 for build in 1 2; do
-  source="$work/zip-$build/source"
-  copy_sources "$source"
-  (cd "$source" && cmake --preset windows -B "$work/zip-$build/build" -DZELDICMACRO_BUILD_TESTS=OFF &&
-    cmake --build "$work/zip-$build/build" -j "$jobs" &&
-    cd "$work/zip-$build/build" && cpack -G ZIP -B "$work/zip-$build/packages") >"$work/zip-$build.log" 2>&1 || {
-    cat "$work/zip-$build.log" >&2
-    exit 1
-  }
-  rm -rf "$work/zip-$build/packages/_CPack_Packages"
+  folder=${folders[$build - 1]}
+  copy_sources "$folder/zip/source"
+  logged "$work/$build-zip.log" as_build "$build" bash -c 'cd "$1/zip/source" &&
+    cmake --preset windows -B "$1/zip/build" -DZELDICMACRO_BUILD_TESTS=OFF && cmake --build "$1/zip/build" -j "$2" &&
+    cd "$1/zip/build" && cpack -G ZIP -B "$1/zip/packages"' build "$folder" "$jobs"
+  rm -rf "$folder/zip/packages/_CPack_Packages"
 done
-same_files "$work/zip-1/packages" "$work/zip-2/packages" || failed=1
+same_files "${folders[0]}/zip/packages" "${folders[1]}/zip/packages" || failed=1
 # What differs inside a .zip that differs.
-if ! cmp -s "$work"/zip-{1,2}/packages/*.zip; then
-  for build in 1 2; do
-    mkdir -p "$work/zip-$build/unpacked"
-    (cd "$work/zip-$build/unpacked" && cmake -E tar xf "$work/zip-$build/packages"/*.zip)
+if ! cmp -s "${folders[0]}"/zip/packages/*.zip "${folders[1]}"/zip/packages/*.zip; then
+  for folder in "${folders[@]}"; do
+    mkdir -p "$folder/zip/unpacked"
+    (cd "$folder/zip/unpacked" && cmake -E tar xf "$folder"/zip/packages/*.zip)
   done
-  same_files "$work/zip-1/unpacked" "$work/zip-2/unpacked" || true
+  same_files "${folders[0]}/zip/unpacked" "${folders[1]}/zip/unpacked" || true
 fi
-echo "Windows: $(cd "$work/zip-1/packages" && echo *.zip)"
+echo "Windows: $(cd "${folders[0]}/zip/packages" && echo *.zip)"
 [ "$failed" -eq 0 ] || { echo "the builds differ" >&2; exit 1; }
 echo "reproducible: both builds gave the same bytes"

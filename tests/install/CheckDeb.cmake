@@ -64,7 +64,9 @@ foreach(package ${runtime} ${standins} ${dev} zeldic-lookup)
   execute_process(COMMAND dpkg -x ${deb} ${root} COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${unpacked} ${unpacked}/*)
   list(SORT files)
-  set(expected ${files_${package}} usr/share/doc/${package}/copyright usr/share/doc/${package}/changelog.Debian.gz)
+  # Each package carries the lintian overrides of debian/, which justify the tags left.
+  set(expected ${files_${package}} usr/share/doc/${package}/copyright usr/share/doc/${package}/changelog.Debian.gz
+      usr/share/lintian/overrides/${package})
   list(SORT expected)
   if(NOT files STREQUAL expected)
     string(REPLACE ";" "\n  " files "${files}")

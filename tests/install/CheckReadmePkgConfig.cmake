@@ -19,6 +19,11 @@ if(failed OR NOT output MATCHES "package \"Mechanical\" holds element \"Mass\"")
 endif()
 execute_process(COMMAND env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig pkg-config --cflags --libs ZELDicMacro
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-if(NOT flags STREQUAL "-I${PREFIX}/include/ZELDicMacro -L${PREFIX}/${LIBDIR} -lZELDicMacro")
+# pkg-config leaves out the -L of a folder the linker searches anyway, as it does /usr's.
+set(expected "-I${PREFIX}/include/ZELDicMacro -L${PREFIX}/${LIBDIR} -lZELDicMacro")
+if(PREFIX STREQUAL "/usr")
+  set(expected "-I/usr/include/ZELDicMacro -lZELDicMacro")
+endif()
+if(NOT flags STREQUAL expected)
   message(FATAL_ERROR "pkg-config --cflags --libs ZELDicMacro: ${flags}")
 endif()
