@@ -9,4 +9,6 @@ inline constexpr IID IID_QTXIDicElement = {
 
 class QTXIDicElement : public IUnknown
 {
+protected:
+    ~QTXIDicElement() = default;
 };

@@ -22,4 +22,7 @@ public:
     // Found: S_OK and *oPackage carries one reference for the caller.
     // Not found: a negative result and *oPackage null.
     virtual HRESULT STDMETHODCALLTYPE FindPackage(const WYMString& iPackageName, QTXIDicPackage** oPackage) = 0;
+
+protected:
+    ~QTXIDicMgr() = default;
 };

@@ -15,4 +15,7 @@ public:
     // Found: S_OK and *oElement carries one reference for the caller.
     // Not found: a negative result and *oElement null.
     virtual HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const = 0;
+
+protected:
+    ~QTXIDicPackage() = default;
 };
