@@ -14,9 +14,9 @@ windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang
 release_packages=(debhelper lintian devscripts abigail-tools git)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
-# for that of the clang++ actually installed.
+# for that of the clang++ actually installed. libjemalloc2 is the allocator that a test preloads.
 leg_packages=("${release_packages[@]}" clang libclang-rt-dev valgrind clang-format clang-tidy git
-  "${windows_packages[@]}")
+  libjemalloc2 "${windows_packages[@]}")
 
 # Commands that the script runs when it exits, however it exits, in the order given.
 exit_commands=()
