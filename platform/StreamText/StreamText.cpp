@@ -5,6 +5,23 @@
 
 namespace stream_text
 {
+namespace
+{
+// Also given back when a thread cancelled at a write unwinds from it.
+class StreamLock
+{
+public:
+    explicit StreamLock(std::FILE* stream) : mStream(stream) { LockStream(mStream); }
+    ~StreamLock() { UnlockStream(mStream); }
+
+    StreamLock(const StreamLock&) = delete;
+    StreamLock& operator=(const StreamLock&) = delete;
+
+private:
+    std::FILE* const mStream;
+};
+} // namespace
+
 void WriteWide(std::FILE* stream, const char* text, std::size_t length)
 {
     // Room for a report line at once; a longer text goes in pieces, still under the lock.
@@ -13,7 +30,7 @@ void WriteWide(std::FILE* stream, const char* text, std::size_t length)
     wchar_t piece[kPiece + 1];
     std::size_t used = 0;
     std::mbstate_t state{};
-    LockStream(stream);
+    const StreamLock locked(stream);
     for (std::size_t at = 0; at < length;)
     {
         if (used + 4 > kPiece)
@@ -41,6 +58,5 @@ void WriteWide(std::FILE* stream, const char* text, std::size_t length)
     }
     piece[used] = L'\0';
     std::fputws(piece, stream);
-    UnlockStream(stream);
 }
 } // namespace stream_text

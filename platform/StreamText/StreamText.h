@@ -14,7 +14,8 @@ bool TakesWide(std::FILE* stream);
 // Writes length bytes of text to stream as wide characters, under the stream's lock, so that
 // it reaches the stream whole as one narrow write would. Each character is converted as the
 // C library's locale reads it; a byte that is no character there is shown as \xNN. Needs no
-// memory, and ignores whether the writes succeed.
+// memory, and ignores whether the writes succeed. A thread cancelled at a write unwinds from
+// it, leaving the stream unlocked.
 void WriteWide(std::FILE* stream, const char* text, std::size_t length);
 
 // Held while the pieces of one text are written; each system's own.
