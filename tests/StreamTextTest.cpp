@@ -36,7 +36,7 @@ std::string ThroughWideStream(const std::string& text, const char* locale)
     std::setlocale(LC_ALL, saved.c_str());
     // Read as text: on Windows, where the file was written in a text mode, CR LF ends a line.
     std::ifstream in(file.Path());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(StreamTextTest, KeepsEveryCharacterAndShowsOtherBytes)
