@@ -1,4 +1,5 @@
-// Replaced operator new and, on glibc, malloc: each counts, then allocates as before.
+// Replaced operator new and, on glibc, malloc: each counts, then allocates from the allocator
+// that would serve it otherwise.
 #include "CountingAllocator.h"
 
 #include "Sanitizers.h"
