@@ -3,6 +3,7 @@
 #include "Escaping.h"
 #include "ZelDicMacroServices.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,13 +19,15 @@ namespace
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kUsage = 2;
+constexpr int kUnwritten = 3;
 
 const char kUsageText[] = "usage: zeldic-lookup [--] FILE PACKAGE [ELEMENT...]\n"
                           "       zeldic-lookup            (the typical road on the bundled sample file)\n"
                           "       zeldic-lookup --help | --version\n"
                           "Looks PACKAGE up in the dictionary, loading FILE when it is not there yet,\n"
                           "then each ELEMENT in that package. Exit status: 0 when everything was found,\n"
-                          "1 when something was not, 2 on wrong usage.\n";
+                          "1 when something was not, 2 on wrong usage, 3 when the output could not\n"
+                          "be written.\n";
 
 const char* Outcome(const void* found)
 {
@@ -93,9 +96,25 @@ int ShowRoad(const char* argv0)
     std::printf("%s\n", loaded ? "The second request found the package loaded by the first." : "Unexpected miss.");
     return loaded ? kFound : kNotFound;
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Output that did not arrive is a failure of its own: whoever reads it would take a lost answer
+// for "not found", or a lost help text for shown. The library's report lines go through stdout
+// too, so its error flag tells of theirs as well.
+int Finished(int status)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout))
+        return status;
+    const int cause = errno;
+    if (flushed || cause == 0)
+        std::fputs("zeldic-lookup: cannot write standard output\n", stderr);
+    else
+        std::fprintf(stderr, "zeldic-lookup: cannot write standard output: %s\n", std::strerror(cause));
+    return kUnwritten;
+}
+
+int Run(int argc, char** argv)
 {
     if (argc == 1)
         return ShowRoad(argv[0]);
@@ -136,4 +155,10 @@ int main(int argc, char** argv)
         return kUsage;
     }
     return Lookup(argv[first], argv[first + 1], argv + first + 2, argc - first - 2) ? kFound : kNotFound;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return Finished(Run(argc, argv));
 }

@@ -2,6 +2,7 @@
 #include "Diagnostic.h"
 
 #include "Escaping.h"
+#include "StreamText/StreamText.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,6 +14,15 @@ namespace
 {
 // Room for any path a user types, but not for a name made by mistake of a whole file's text.
 constexpr std::size_t kShownFileNameBytes = 512;
+
+// One write onto standard error, in wide characters where it takes only those.
+void WriteStandardError(const char* text, std::size_t length)
+{
+    if (stream_text::TakesWide(stderr))
+        stream_text::WriteWide(stderr, text, length);
+    else
+        std::fwrite(text, 1, length, stderr);
+}
 
 // Writes to standard error through a buffer of its own, so that it needs no memory. Flushed
 // by its user, not on destruction: a write may act on a thread's cancellation, and a
@@ -38,7 +48,7 @@ public:
 
     void Flush()
     {
-        std::fwrite(mBuffer, 1, mUsed, stderr);
+        WriteStandardError(mBuffer, mUsed);
         mUsed = 0;
     }
 
@@ -98,7 +108,7 @@ void WriteDiagnostic(std::string_view fileName, LineNumber line, std::string_vie
         text += what;
         text += '\n';
         // One write, so that lines of concurrent loads do not interleave.
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        WriteStandardError(text.data(), text.size());
     }
     catch (const std::bad_alloc&)
     {

@@ -1,6 +1,6 @@
 // Counts the heap allocations of the whole process, also those made inside the shared
 // libraries it loads. Linking CountingAllocator.cpp into an executable replaces its
-// operator new and, on glibc, malloc, calloc and realloc.
+// operator new and, on glibc, malloc, calloc, realloc and free.
 #pragma once
 
 #include <cstddef>
