@@ -20,14 +20,26 @@ endif()
 # Compiles target with clang, with CodeView debug information.
 # Clang and GCC disagree on i686 on how an empty class passed by value reaches a member function,
 # as the code of GCC's C++ runtime passes iterator tags, so only a module that calls nothing of
-# that runtime is compiled so; each link checks that it still calls nothing of it.
+# that runtime is compiled so; each link checks that it still calls nothing of it, nor of any
+# static library of ours it links that clang does not compile (call this after linking them).
 function(zeldic_codeview_module target)
   if(NOT ZELDICMACRO_CODEVIEW)
     return()
   endif()
   set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${ZELDIC_CODEVIEW_LAUNCHER}")
+  set(objects $<TARGET_OBJECTS:${target}>)
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    if(TARGET ${library})
+      get_target_property(type ${library} TYPE)
+      get_target_property(launcher ${library} CXX_COMPILER_LAUNCHER)
+      if(type STREQUAL "STATIC_LIBRARY" AND launcher)
+        list(APPEND objects $<TARGET_OBJECTS:${library}>)
+      endif()
+    endif()
+  endforeach()
   add_custom_command(TARGET ${target} PRE_LINK
-    COMMAND ${CMAKE_COMMAND} -DNM=${ZELDIC_LLVM_NM} "-DOBJECTS=$<TARGET_OBJECTS:${target}>" -DMODULE=${target}
+    COMMAND ${CMAKE_COMMAND} -DNM=${ZELDIC_LLVM_NM} "-DOBJECTS=${objects}" -DMODULE=${target}
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckCRuntimeOnly.cmake
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/CheckCRuntimeOnly.cmake)
