@@ -273,6 +273,50 @@ TEST(StandInSystemFilesTest, AStreamNamedLikeADeviceIsNoDevice)
     else
         EXPECT_EQ(diagnostic.rfind(stream + ": cannot open the file: ", 0), 0u) << diagnostic;
 }
+
+// A named pipe is never opened, however spelled: a client's open would take the place of the
+// client its server waits for, and the server's message would be lost.
+TEST(StandInSystemFilesTest, ANamedPipeIsNeverOpenedHoweverSpelled)
+{
+    const std::string name = "zeldic-listening-" + std::to_string(GetCurrentProcessId()) + "-";
+    int round = 0;
+    for (const std::string prefix : {"\\\\.\\pipe\\", "//./pipe/", "\\\\?\\pipe\\", "\\\\.\\PIPE\\", "\\\\.\\pipe/"})
+    {
+        const std::string pipe = "\\\\.\\pipe\\" + name + std::to_string(++round);
+        const std::string spelled = prefix + name + std::to_string(round);
+        SCOPED_TRACE(spelled);
+        const HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                               PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        OVERLAPPED connected = {};
+        connected.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        EXPECT_FALSE(ConnectNamedPipe(server, &connected));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(spelled), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), spelled + ": is not a regular file\n");
+        EXPECT_EQ(WaitForSingleObject(connected.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a client came";
+
+        // The client the server waits for still gets the message.
+        const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(client, INVALID_HANDLE_VALUE);
+        DWORD moved = 0;
+        EXPECT_TRUE(GetOverlappedResult(server, &connected, &moved, TRUE));
+        OVERLAPPED written = {};
+        written.hEvent = connected.hEvent;
+        ResetEvent(written.hEvent);
+        const bool wrote = WriteFile(server, "message", 7, nullptr, &written);
+        EXPECT_TRUE(wrote || GetLastError() == ERROR_IO_PENDING);
+        char message[8] = {};
+        EXPECT_TRUE(ReadFile(client, message, 7, &moved, nullptr));
+        EXPECT_TRUE(GetOverlappedResult(server, &written, &moved, TRUE));
+        EXPECT_STREQ(message, "message");
+        CloseHandle(client);
+        CloseHandle(connected.hEvent);
+        CloseHandle(server);
+    }
+}
 #else
 // The kind of a file is known before it is opened: opened for reading, a FIFO would let a
 // writer that waits for a reader go on, and what it wrote would be lost.

@@ -130,8 +130,9 @@ HRESULT Manager::Load(const std::string& fileName)
     const AtScopeEnd end([&] { EndLoad(identity, *load, result); });
     try
     {
-        result = ReadAndPublish(identity, state, file, fileName);
-        if (result == E_FAIL)
+        bool lasting = false;
+        result = ReadAndPublish(identity, state, file, fileName, lasting);
+        if (result == E_FAIL && lasting)
             RememberFailure(identity, state);
     }
     catch (const std::bad_alloc&)
@@ -143,12 +144,12 @@ HRESULT Manager::Load(const std::string& fileName)
 }
 
 HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                                const std::string& fileName)
+                                const std::string& fileName, bool& lasting)
 {
     PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!file.Read(parser, state, error) || !parser.Finish(packages, error))
+    if (!file.Read(parser, state, error, lasting) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;

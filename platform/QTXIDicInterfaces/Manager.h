@@ -62,8 +62,9 @@ private:
     };
 
     HRESULT Load(const std::string& fileName);
+    // lasting tells whether a failure is the file's own, to be remembered.
     HRESULT ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                           const std::string& fileName);
+                           const std::string& fileName, bool& lasting);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     void RememberFailure(const FileIdentity& identity, const FileState& state);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
