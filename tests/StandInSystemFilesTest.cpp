@@ -131,11 +131,20 @@ TEST(StandInSystemFilesTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemo
     EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
 }
 
+// A file's times put back, and its change a while ago by more than any file system can tell
+// apart: as an old file is.
+void MakeOld(const std::string& path, std::chrono::seconds age)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 // A file that failed to load is read and reported once while it stays as it is: a host that
 // asks in a loop would fill its log. Changed, it is read afresh.
 TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
 {
     const TempFile file("broken", "package Reported once\nbroken\n");
+    MakeOld(file.Path(), std::chrono::seconds(20));
     const auto load = [&](const std::string& diagnostic) {
         testing::internal::CaptureStderr();
         const HRESULT loaded = LoadFile(file.Path());
@@ -146,16 +155,29 @@ TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
     for (int again = 0; again < 3; ++again)
         EXPECT_LT(load(""), 0) << again;
 
-    // Broken otherwise, at the same size: its time of writing tells.
-    const auto written = std::filesystem::last_write_time(file.Path());
+    // Broken otherwise, at the same size: its times tell.
     std::ofstream(file.Path(), std::ios::binary) << "package Reported once\nbrokeN\n";
-    std::filesystem::last_write_time(file.Path(), written + std::chrono::seconds(2));
+    MakeOld(file.Path(), std::chrono::seconds(10));
     EXPECT_LT(load(file.Path() + ":2: unknown keyword \"brokeN\"\n"), 0);
     EXPECT_LT(load(""), 0);
 
     std::ofstream(file.Path(), std::ios::binary) << "package Reported once\n";
     EXPECT_EQ(load(""), S_OK);
     EXPECT_TRUE(HasPackage("Reported once"));
+}
+
+// Changed so recently that another change might keep its size and times, a broken file is read
+// and reported again on each load: its failure is not remembered.
+TEST(StandInSystemFilesTest, ARecentlyChangedBrokenFileIsReadAgain)
+{
+    const TempFile file("recent", "package Recently broken\nbroken\n");
+    const std::string diagnostic = file.Path() + ":2: unknown keyword \"broken\"\n";
+    for (int again = 0; again < 2; ++again)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(file.Path()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic) << again;
+    }
 }
 
 enum class Spelling

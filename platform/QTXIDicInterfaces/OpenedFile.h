@@ -30,6 +30,9 @@ public:
     // the file meanwhile.
     static std::unique_ptr<OpenedFile> Find(const std::string& name, std::error_code& error);
 
+    // The time now, in the units and from the origin of the times in FileState: nanoseconds.
+    static std::uint64_t Now();
+
     virtual ~OpenedFile() = default;
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;

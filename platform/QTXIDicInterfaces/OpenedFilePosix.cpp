@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -124,5 +125,12 @@ std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error
     if (error)
         file.reset();
     return file;
+}
+
+std::uint64_t OpenedFile::Now()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now.tv_sec, now.tv_nsec);
 }
 } // namespace qtxidic_stand_in

@@ -55,9 +55,15 @@ std::error_code LastCallsError()
     return SystemError(GetLastError());
 }
 
+// In nanoseconds, as the times of FileState are on every system.
+std::uint64_t Nanoseconds(std::uint64_t ticks)
+{
+    return ticks * 100;
+}
+
 std::uint64_t Time(const FILETIME& time)
 {
-    return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
+    return Nanoseconds(std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
 }
 
 // Names are narrow strings in a code page; the wide ones reach every path.
@@ -156,6 +162,11 @@ public:
             return LastCallsError();
         state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
         state.modified = Time(info.ftLastWriteTime);
+        // The time of the last change of any kind, where the file system keeps one: a file
+        // written to whose time of writing is put back still shows it.
+        FILE_BASIC_INFO basic;
+        if (GetFileInformationByHandleEx(mHandle.Get(), FileBasicInfo, &basic, sizeof basic))
+            state.changed = Nanoseconds(static_cast<std::uint64_t>(basic.ChangeTime.QuadPart));
         return {};
     }
 
@@ -220,5 +231,12 @@ std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error
     if (error)
         file.reset();
     return file;
+}
+
+std::uint64_t OpenedFile::Now()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Time(now);
 }
 } // namespace qtxidic_stand_in

@@ -6,6 +6,7 @@
 #include "OpenedFile.h"
 #include "PackageFileParser.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -47,8 +48,10 @@ private:
         Changed          // the file was written to meanwhile
     };
 
+    class Digest;
     static Outcome Failed(PackageFileError& error, Outcome outcome, std::string what);
-    Outcome ReadOnce(PackageFileParser& parser, const FileState& identified, PackageFileError& error);
+    Outcome ReadOnce(char* block, PackageFileParser* parser, const FileState& identified, Digest* digest,
+                     PackageFileError& error, std::uint64_t limit);
 
     std::error_code mFindError;        // why it was not found; set as mFile is made
     std::unique_ptr<OpenedFile> mFile; // null when not found, or for a name refused before opening
