@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,34 @@ TEST(StandInSystemFilesTest, ARecentlyChangedBrokenFileIsReadAgain)
         EXPECT_LT(LoadFile(file.Path()), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic) << again;
     }
+}
+
+// Files of two volumes may have one number, and Wine gives some volumes (tmpfs) no serial number
+// to tell them apart: each is a file of its own all the same. The folders of two such volumes,
+// each mounted afresh, come from the test's driver, which mounts them as root.
+TEST(StandInSystemFilesTest, FilesOfTwoVolumesWithOneNumberAreTwoFiles)
+{
+    const char* const volumes = std::getenv("ZELDIC_TWO_VOLUMES");
+    if (!volumes)
+        GTEST_SKIP() << "needs two volumes mounted afresh, which the test's driver mounts as root";
+    const std::string both = volumes;
+    const std::size_t bar = both.find('|');
+    ASSERT_NE(bar, std::string::npos) << both;
+    const std::string paths[] = {both.substr(0, bar) + "/volume.pkg", both.substr(bar + 1) + "/volume.pkg"};
+    // Made first on each volume, so with one number, and read at once, so both are recent:
+    // their times of making differ by less than a second.
+    for (std::size_t volume = 0; volume < 2; ++volume)
+        std::ofstream(paths[volume], std::ios::binary) << "package On volume " << volume << "\n";
+    for (const std::string& path : paths)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(path), S_OK) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_TRUE(HasPackage("On volume 0"));
+    EXPECT_TRUE(HasPackage("On volume 1"));
+    for (const std::string& path : paths)
+        std::filesystem::remove(path);
 }
 
 enum class Spelling
