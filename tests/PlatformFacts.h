@@ -91,9 +91,10 @@ inline std::vector<std::string> NotRegularFiles(const std::string& data)
     // Device names, in any case, with or without an extension, in any directory.
     // A colon may follow the name. Wine opens "COM1:" as a serial port, and fails to open "CON:";
     // the console's names open there as consoles, which only Windows may wait on.
-    return {"NUL",         "nul.pkg",    "CON",     "COM1",       "Com9.pkg",      "lpt1.x.y",
-            "AUX .txt",    data + "PRN", "CON:",    "COM1:",      "NUL:",          "nul.txt:",
-            data + "aux:", "CONIN$",     "conout$", "CONIN$.pkg", data + "CONOUT$"};
+    return {"NUL",        "nul.pkg",        "CON",         "COM1",      "Com9.pkg",
+            "lpt1.x.y",   "AUX .txt",       data + "PRN",  "CON:",      "COM1:",
+            "NUL:",       "nul.txt:",       data + "aux:", "CONIN$",    "conout$",
+            "CONIN$.pkg", data + "CONOUT$", "CON .pkg",    "nul   .txt"};
 #else
     static_cast<void>(data);
     return {"/dev/null", "/dev/zero"};

@@ -132,11 +132,20 @@ TEST(StandInSystemFilesTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemo
     EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
 }
 
+// A file's times put back, and its change a while ago by more than any file system can tell
+// apart: as an old file is.
+void MakeOld(const std::string& path, std::chrono::seconds age)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 // A file that failed to load is read and reported once while it stays as it is: a host that
 // asks in a loop would fill its log. Changed, it is read afresh.
 TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
 {
     const TempFile file("broken", "package Reported once\nbroken\n");
+    MakeOld(file.Path(), std::chrono::seconds(20));
     const auto load = [&](const std::string& diagnostic) {
         testing::internal::CaptureStderr();
         const HRESULT loaded = LoadFile(file.Path());
@@ -147,16 +156,57 @@ TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
     for (int again = 0; again < 3; ++again)
         EXPECT_LT(load(""), 0) << again;
 
-    // Broken otherwise, at the same size: its time of writing tells.
-    const auto written = std::filesystem::last_write_time(file.Path());
+    // Broken otherwise, at the same size: its times tell.
     std::ofstream(file.Path(), std::ios::binary) << "package Reported once\nbrokeN\n";
-    std::filesystem::last_write_time(file.Path(), written + std::chrono::seconds(2));
+    MakeOld(file.Path(), std::chrono::seconds(10));
     EXPECT_LT(load(file.Path() + ":2: unknown keyword \"brokeN\"\n"), 0);
     EXPECT_LT(load(""), 0);
 
     std::ofstream(file.Path(), std::ios::binary) << "package Reported once\n";
     EXPECT_EQ(load(""), S_OK);
     EXPECT_TRUE(HasPackage("Reported once"));
+}
+
+// Changed so recently that another change might keep its size and times, a broken file is read
+// and reported again on each load: its failure is not remembered.
+TEST(StandInSystemFilesTest, ARecentlyChangedBrokenFileIsReadAgain)
+{
+    const TempFile file("recent", "package Recently broken\nbroken\n");
+    const std::string diagnostic = file.Path() + ":2: unknown keyword \"broken\"\n";
+    for (int again = 0; again < 2; ++again)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(file.Path()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic) << again;
+    }
+}
+
+// Files of two volumes may have one number, and Wine gives some volumes (tmpfs) no serial number
+// to tell them apart: each is a file of its own all the same. The folders of two such volumes,
+// each mounted afresh, come from the test's driver, which mounts them as root.
+TEST(StandInSystemFilesTest, FilesOfTwoVolumesWithOneNumberAreTwoFiles)
+{
+    const char* const volumes = std::getenv("ZELDIC_TWO_VOLUMES");
+    if (!volumes)
+        GTEST_SKIP() << "needs two volumes mounted afresh, which the test's driver mounts as root";
+    const std::string both = volumes;
+    const std::size_t bar = both.find('|');
+    ASSERT_NE(bar, std::string::npos) << both;
+    const std::string paths[] = {both.substr(0, bar) + "/volume.pkg", both.substr(bar + 1) + "/volume.pkg"};
+    // Made first on each volume, so with one number, and read at once, so both are recent:
+    // their times of making differ by less than a second.
+    for (std::size_t volume = 0; volume < 2; ++volume)
+        std::ofstream(paths[volume], std::ios::binary) << "package On volume " << volume << "\n";
+    for (const std::string& path : paths)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(path), S_OK) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    EXPECT_TRUE(HasPackage("On volume 0"));
+    EXPECT_TRUE(HasPackage("On volume 1"));
+    for (const std::string& path : paths)
+        std::filesystem::remove(path);
 }
 
 enum class Spelling
@@ -273,6 +323,50 @@ TEST(StandInSystemFilesTest, AStreamNamedLikeADeviceIsNoDevice)
         EXPECT_TRUE(HasPackage("Stream named NUL"));
     else
         EXPECT_EQ(diagnostic.rfind(stream + ": cannot open the file: ", 0), 0u) << diagnostic;
+}
+
+// A named pipe is never opened, however spelled: a client's open would take the place of the
+// client its server waits for, and the server's message would be lost.
+TEST(StandInSystemFilesTest, ANamedPipeIsNeverOpenedHoweverSpelled)
+{
+    const std::string name = "zeldic-listening-" + std::to_string(GetCurrentProcessId()) + "-";
+    int round = 0;
+    for (const std::string prefix : {"\\\\.\\pipe\\", "//./pipe/", "\\\\?\\pipe\\", "\\\\.\\PIPE\\", "\\\\.\\pipe/"})
+    {
+        const std::string pipe = "\\\\.\\pipe\\" + name + std::to_string(++round);
+        const std::string spelled = prefix + name + std::to_string(round);
+        SCOPED_TRACE(spelled);
+        const HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                               PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        OVERLAPPED connected = {};
+        connected.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        EXPECT_FALSE(ConnectNamedPipe(server, &connected));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+
+        testing::internal::CaptureStderr();
+        EXPECT_LT(LoadFile(spelled), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), spelled + ": is not a regular file\n");
+        EXPECT_EQ(WaitForSingleObject(connected.hEvent, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a client came";
+
+        // The client the server waits for still gets the message.
+        const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(client, INVALID_HANDLE_VALUE);
+        DWORD moved = 0;
+        EXPECT_TRUE(GetOverlappedResult(server, &connected, &moved, TRUE));
+        OVERLAPPED written = {};
+        written.hEvent = connected.hEvent;
+        ResetEvent(written.hEvent);
+        const bool wrote = WriteFile(server, "message", 7, nullptr, &written);
+        EXPECT_TRUE(wrote || GetLastError() == ERROR_IO_PENDING);
+        char message[8] = {};
+        EXPECT_TRUE(ReadFile(client, message, 7, &moved, nullptr));
+        EXPECT_TRUE(GetOverlappedResult(server, &written, &moved, TRUE));
+        EXPECT_STREQ(message, "message");
+        CloseHandle(client);
+        CloseHandle(connected.hEvent);
+        CloseHandle(server);
+    }
 }
 #else
 // The kind of a file is known before it is opened: opened for reading, a FIFO would let a

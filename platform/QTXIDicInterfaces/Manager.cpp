@@ -5,6 +5,7 @@
 #include "Diagnostic.h"
 #include "PackageFileParser.h"
 
+#include <chrono>
 #include <cxxabi.h>
 #include <memory>
 #include <new>
@@ -118,20 +119,27 @@ HRESULT Manager::Load(const std::string& fileName)
             return E_FAIL;
         // One caller reads a file at a time, and the others take its result: each would
         // otherwise hold a whole parsed copy of the file at once.
-        const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
-        if (!first)
+        for (;;)
         {
+            const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
+            if (first)
+                break;
             const std::shared_ptr<LoadInProgress> other = inProgress->second;
-            mLoadEnded.wait(lock, [&] { return other->ended; });
-            return other->result;
+            if (WaitFor(lock, *other))
+                return other->result;
+            // Its thread is gone: this caller reads the file afresh.
+            const auto abandoned = mLoadsInProgress.find(identity);
+            if (abandoned != mLoadsInProgress.end() && abandoned->second == other)
+                mLoadsInProgress.erase(abandoned);
         }
     }
     HRESULT result = E_FAIL;
     const AtScopeEnd end([&] { EndLoad(identity, *load, result); });
     try
     {
-        result = ReadAndPublish(identity, state, file, fileName);
-        if (result == E_FAIL)
+        bool lasting = false;
+        result = ReadAndPublish(identity, state, file, fileName, lasting);
+        if (result == E_FAIL && lasting)
             RememberFailure(identity, state);
     }
     catch (const std::bad_alloc&)
@@ -142,13 +150,23 @@ HRESULT Manager::Load(const std::string& fileName)
     return result;
 }
 
+bool Manager::WaitFor(std::unique_lock<std::mutex>& lock, const LoadInProgress& load)
+{
+    // Where a thread can end without ending its load, the waiter looks after it now and then.
+    constexpr std::chrono::milliseconds kLookAfterTheLoader(50);
+    while (!mLoadEnded.wait_for(lock, kLookAfterTheLoader, [&] { return load.ended; }))
+        if (load.loader.HasEnded())
+            return false;
+    return true;
+}
+
 HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                                const std::string& fileName)
+                                const std::string& fileName, bool& lasting)
 {
     PackageFileParser parser(fileName);
     PackageTable packages;
     PackageFileError error;
-    if (!file.Read(parser, state, error) || !parser.Finish(packages, error))
+    if (!file.Read(parser, state, error, lasting) || !parser.Finish(packages, error))
     {
         WriteDiagnostic(fileName, error);
         return E_FAIL;

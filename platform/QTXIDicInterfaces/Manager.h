@@ -4,6 +4,7 @@
 #include "CacheLine.h"
 #include "ComInterface.h"
 #include "FileIdentity.h"
+#include "LoadingThread.h"
 #include "PackageDirectory.h"
 #include "PackageFileReader.h"
 #include "PackageTable.h"
@@ -59,11 +60,15 @@ private:
     {
         bool ended = false;
         HRESULT result = E_FAIL;
+        LoadingThread loader;
     };
 
     HRESULT Load(const std::string& fileName);
+    // Under lock, until load ends; false when its thread ended without ending it.
+    bool WaitFor(std::unique_lock<std::mutex>& lock, const LoadInProgress& load);
+    // lasting tells whether a failure is the file's own, to be remembered.
     HRESULT ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                           const std::string& fileName);
+                           const std::string& fileName, bool& lasting);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     void RememberFailure(const FileIdentity& identity, const FileState& state);
     // All or nothing: on failure the dictionary is as before. When packages of the file are

@@ -4,8 +4,10 @@
 #include "FileIdentity.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace qtxidic_stand_in
 {
@@ -16,30 +18,32 @@ enum class FileKind
     Other // a device, a pipe, a socket: reading it may block or never end
 };
 
+// Each call that fails returns the error of the system's call that failed, taken at that call,
+// whose message is the system's words for it; an empty error is success.
 class OpenedFile
 {
 public:
-    // Finds the file of that name, whether or not it can be opened (IsOpen tells); null for a
-    // name refused before it is opened. Directories are found too, so that they can be named
-    // as such. Every other program may still read, write, rename or delete the file meanwhile.
-    static std::unique_ptr<OpenedFile> Find(const std::string& name);
+    // Finds the file of that name without reading it; directories are found too, so that they
+    // can be named as such. Null with error set when the system finds no file; null with error
+    // empty for a name that the system takes for no file at all (a device, a pipe), which is
+    // refused before it is opened. Every other program may still read, write, rename or delete
+    // the file meanwhile.
+    static std::unique_ptr<OpenedFile> Find(const std::string& name, std::error_code& error);
+
+    // The time now, in the units and from the origin of the times in FileState: nanoseconds.
+    static std::uint64_t Now();
 
     virtual ~OpenedFile() = default;
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
 
-    virtual bool IsOpen() const = 0;
-    // Of an open file: what it is, and its identity.
-    virtual FileKind Kind(FileIdentity& identity) const = 0;
-    virtual bool State(FileState& state) const = 0;
-    // Of a regular file: makes it ready for ReadSome; false when it cannot be read.
-    virtual bool BeginReading() = 0;
+    // What the file is, and its identity.
+    virtual std::error_code Describe(FileKind& kind, FileIdentity& identity) const = 0;
+    virtual std::error_code State(FileState& state) const = 0;
+    // Of a regular file: makes it ready for ReadSome from its first byte, also again.
+    virtual std::error_code BeginReading() = 0;
     // The next bytes into buffer; got is 0 at the end of the file.
-    virtual bool ReadSome(char* buffer, std::size_t size, std::size_t& got) = 0;
-
-    // Why the file did not open, or the last call failed, in the system's words.
-    virtual std::string OpenError() const = 0;
-    virtual std::string LastError() const = 0;
+    virtual std::error_code ReadSome(char* buffer, std::size_t size, std::size_t& got) = 0;
 
 protected:
     OpenedFile() = default;

@@ -48,53 +48,64 @@ std::uint64_t Nanoseconds(Seconds seconds, Fraction nanoseconds)
     return static_cast<std::uint64_t>(seconds) * 1000000000 + static_cast<std::uint64_t>(nanoseconds);
 }
 
+// The error of the call that just failed.
+std::error_code LastCallsError()
+{
+    return {errno, std::generic_category()};
+}
+
 class PosixFile final : public OpenedFile
 {
 public:
     // Only finds the file: a path descriptor reads nothing, and opens no FIFO or device.
     explicit PosixFile(const std::string& name)
-        : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)), mOpenError(mPath.IsValid() ? 0 : errno)
+        : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)),
+          mFindError(mPath.IsValid() ? std::error_code() : LastCallsError())
     {
     }
 
-    bool IsOpen() const override { return mPath.IsValid(); }
+    const std::error_code& FindError() const { return mFindError; }
 
-    FileKind Kind(FileIdentity& identity) const override
+    std::error_code Describe(FileKind& kind, FileIdentity& identity) const override
     {
         struct stat info = {};
         if (::fstat(mPath.Get(), &info) != 0)
-            return FileKind::Other;
+            return LastCallsError();
         identity.volume = static_cast<std::uint64_t>(info.st_dev);
         identity.index = static_cast<std::uint64_t>(info.st_ino);
         struct statx made = {};
         if (::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
             identity.born = Nanoseconds(made.stx_btime.tv_sec, made.stx_btime.tv_nsec);
-        if (S_ISDIR(info.st_mode))
-            return FileKind::Directory;
-        return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+        kind = S_ISDIR(info.st_mode)   ? FileKind::Directory
+               : S_ISREG(info.st_mode) ? FileKind::Regular
+                                       : FileKind::Other;
+        return {};
     }
 
-    bool State(FileState& state) const override
+    std::error_code State(FileState& state) const override
     {
         struct stat info = {};
         if (::fstat(mPath.Get(), &info) != 0)
-            return false;
+            return LastCallsError();
         state.size = static_cast<std::uint64_t>(info.st_size);
         state.modified = Nanoseconds(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
         state.changed = Nanoseconds(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
-        return true;
+        return {};
     }
 
-    // Opens the file found, of a kind already known, for reading: through its path descriptor,
-    // so that no other file put under its name meanwhile is opened.
-    bool BeginReading() override
+    // Opens the file found, known to be regular, for reading as any program would, so that
+    // another's lease is broken and waited for: through its path descriptor, so that no other
+    // file put under its name meanwhile is opened. Again, it starts over.
+    std::error_code BeginReading() override
     {
+        if (mRead.IsValid())
+            return ::lseek(mRead.Get(), 0, SEEK_SET) == 0 ? std::error_code() : LastCallsError();
         const std::string found = "/proc/self/fd/" + std::to_string(mPath.Get());
-        mRead.Reset(::open(found.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        return mRead.IsValid();
+        mRead.Reset(::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        return mRead.IsValid() ? std::error_code() : LastCallsError();
     }
 
-    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) override
+    std::error_code ReadSome(char* buffer, std::size_t size, std::size_t& got) override
     {
         for (;;)
         {
@@ -102,25 +113,33 @@ public:
             if (read >= 0)
             {
                 got = static_cast<std::size_t>(read);
-                return true;
+                return {};
             }
             if (errno != EINTR)
-                return false;
+                return LastCallsError();
         }
     }
 
-    std::string OpenError() const override { return std::generic_category().message(mOpenError); }
-    std::string LastError() const override { return std::generic_category().message(errno); }
-
 private:
     Descriptor mPath;
-    int mOpenError;
+    std::error_code mFindError;
     Descriptor mRead;
 };
 } // namespace
 
-std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name)
+std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error_code& error)
 {
-    return std::make_unique<PosixFile>(name);
+    auto file = std::make_unique<PosixFile>(name);
+    error = file->FindError();
+    if (error)
+        file.reset();
+    return file;
+}
+
+std::uint64_t OpenedFile::Now()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now.tv_sec, now.tv_nsec);
 }
 } // namespace qtxidic_stand_in

@@ -4,11 +4,13 @@
 #include "OpenedFile.h"
 
 #include "UniqueHandle.h"
+#include "WindowsNames.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace qtxidic_stand_in
 {
@@ -23,60 +25,111 @@ struct FileHandleTraits
 
 using FileHandle = UniqueHandle<FileHandleTraits>;
 
-// Whether the system takes the name for a device, which it does in any directory, with any
-// extension and with a colon after it: "NUL", "com1.pkg", "CON:", "C:\\dir\\conin$.txt".
-// Opening one may wait for a console or stir a port, so such a name is refused before it is
-// opened; the opened file is checked as well. A colon after a file's name begins the name of
-// one of its streams: "file.pkg:NUL" is a file.
-bool NamesADevice(const std::string& fileName)
+// Codes of the system's calls, in its words.
+class SystemErrors final : public std::error_category
 {
-    const std::size_t lastSeparator = fileName.find_last_of("\\/");
-    std::string base = fileName.substr(lastSeparator == std::string::npos ? 0 : lastSeparator + 1);
-    const bool afterDrive = lastSeparator == std::string::npos && base.size() >= 2 && base[1] == ':' &&
-                            std::isalpha(static_cast<unsigned char>(base[0]));
-    if (afterDrive)
-        base.erase(0, 2);
-    base = base.substr(0, base.find_first_of(".:"));
-    base = base.substr(0, base.find_last_not_of(' ') + 1);
-    for (char& c : base)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" || base == "CONOUT$")
+public:
+    const char* name() const noexcept override { return "windows"; }
+
+    std::string message(int code) const override
+    {
+        char text[512];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+        // Without the end of line and the full stop that close a system message.
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
+            --length;
+        return length > 0 ? std::string(text, length) : "error " + std::to_string(static_cast<DWORD>(code));
+    }
+};
+
+std::error_code SystemError(DWORD code)
+{
+    static const SystemErrors errors;
+    return {static_cast<int>(code), errors};
+}
+
+// The error of the call that just failed.
+std::error_code LastCallsError()
+{
+    return SystemError(GetLastError());
+}
+
+// In nanoseconds, as the times of FileState are on every system.
+std::uint64_t Nanoseconds(std::uint64_t ticks)
+{
+    return ticks * 100;
+}
+
+std::uint64_t Time(const FILETIME& time)
+{
+    return Nanoseconds(std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+}
+
+// Names are narrow strings in a code page; the wide ones reach every path.
+bool Widen(const std::string& name, unsigned codePage, std::wstring& wide)
+{
+    if (name.empty())
         return true;
-    const std::string port = base.substr(0, 3);
-    return base.size() == 4 && (port == "COM" || port == "LPT") && base[3] >= '1' && base[3] <= '9';
+    const int narrowLength = static_cast<int>(name.size());
+    const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, name.data(), narrowLength, nullptr, 0);
+    wide.resize(static_cast<std::size_t>(length));
+    return length > 0 && MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, name.data(), narrowLength, wide.data(),
+                                             length) == length;
+}
+
+// The absolute path that the system makes of name, which spells it in one way; empty when it
+// makes none.
+std::wstring FullPath(const std::wstring& name)
+{
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size())
+        return {};
+    full.resize(length);
+    return full;
+}
+
+// As the name is given, and as the system makes it absolute: "//./pipe/x" becomes "\\.\pipe\x".
+WindowsName Classify(const std::wstring& name, const std::wstring& full)
+{
+    const WindowsName given = ClassifyWindowsName(std::wstring_view(name));
+    return given != WindowsName::MayBeAFile || full.empty() ? given : ClassifyWindowsName(std::wstring_view(full));
 }
 
 class WindowsFile final : public OpenedFile
 {
 public:
-    explicit WindowsFile(const std::string& name)
+    // The wide name, with the prefix that lifts the length limit where it needs one.
+    explicit WindowsFile(const std::wstring& path)
     {
-        std::wstring wide;
-        if (!Widen(name, wide))
-        {
-            mOpenError = GetLastError();
-            return;
-        }
-        const std::wstring path = WithoutLengthLimit(wide);
         // The system counts a path in 16 bits of bytes; a longer one would be cut, not refused.
         if (path.size() > kLongestPath)
         {
-            mOpenError = ERROR_FILENAME_EXCED_RANGE;
+            mFindError = SystemError(ERROR_FILENAME_EXCED_RANGE);
             return;
         }
         mHandle.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        mOpenError = IsOpen() ? ERROR_SUCCESS : GetLastError();
+        if (!mHandle.IsValid())
+            mFindError = LastCallsError();
     }
 
-    bool IsOpen() const override { return mHandle.IsValid(); }
+    const std::error_code& FindError() const { return mFindError; }
 
-    FileKind Kind(FileIdentity& identity) const override
+    std::error_code Describe(FileKind& kind, FileIdentity& identity) const override
     {
+        SetLastError(ERROR_SUCCESS);
+        if (GetFileType(mHandle.Get()) != FILE_TYPE_DISK)
+        {
+            if (GetLastError() != ERROR_SUCCESS)
+                return LastCallsError();
+            kind = FileKind::Other;
+            return {};
+        }
         BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileType(mHandle.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(mHandle.Get(), &info))
-            return FileKind::Other;
+        if (!GetFileInformationByHandle(mHandle.Get(), &info))
+            return LastCallsError();
         // Where the file system offers it, the whole file ID, which counts the reuses of a
         // number; else the index, and the time the file was made to tell a reused one apart.
         FILE_ID_INFO id;
@@ -98,90 +151,92 @@ public:
         // so a file written to on such a volume is taken there for a new one.
         if (!wholeId || identity.volume == 0)
             identity.born = Time(info.ftCreationTime);
-        return info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
+        kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
+        return {};
     }
 
-    bool State(FileState& state) const override
+    std::error_code State(FileState& state) const override
     {
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(mHandle.Get(), &info))
-            return false;
+            return LastCallsError();
         state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
         state.modified = Time(info.ftLastWriteTime);
-        return true;
+        // The time of the last change of any kind, where the file system keeps one: a file
+        // written to whose time of writing is put back still shows it.
+        FILE_BASIC_INFO basic;
+        if (GetFileInformationByHandleEx(mHandle.Get(), FileBasicInfo, &basic, sizeof basic))
+            state.changed = Nanoseconds(static_cast<std::uint64_t>(basic.ChangeTime.QuadPart));
+        return {};
     }
 
-    // Open for reading since it was found.
-    bool BeginReading() override { return true; }
+    // Open for reading since it was found; again, it starts over.
+    std::error_code BeginReading() override
+    {
+        LARGE_INTEGER start = {};
+        return SetFilePointerEx(mHandle.Get(), start, nullptr, FILE_BEGIN) ? std::error_code() : LastCallsError();
+    }
 
-    bool ReadSome(char* buffer, std::size_t size, std::size_t& got) override
+    std::error_code ReadSome(char* buffer, std::size_t size, std::size_t& got) override
     {
         DWORD read = 0;
         if (!ReadFile(mHandle.Get(), buffer, static_cast<DWORD>(size), &read, nullptr))
-            return false;
+            return LastCallsError();
         got = read;
-        return true;
+        return {};
     }
-
-    std::string OpenError() const override { return Reason(mOpenError); }
-    std::string LastError() const override { return Reason(GetLastError()); }
 
 private:
     static constexpr std::size_t kLongestPath = 32767;
 
-    static std::uint64_t Time(const FILETIME& time)
-    {
-        return std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime;
-    }
-
-    // Names are narrow strings in the process's code page; the wide ones reach every path.
-    static bool Widen(const std::string& name, std::wstring& wide)
-    {
-        if (name.empty())
-            return true;
-        const int narrowLength = static_cast<int>(name.size());
-        const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, nullptr, 0);
-        wide.resize(static_cast<std::size_t>(length));
-        return length > 0 && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), narrowLength, wide.data(),
-                                                 length) == length;
-    }
-
-    // A path that would reach MAX_PATH in full, made absolute and given the prefix that lifts
-    // the limit; a path that has a prefix already, or is short, stays as given.
-    static std::wstring WithoutLengthLimit(const std::wstring& name)
-    {
-        if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0)
-            return name;
-        std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
-        const DWORD length = GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0 || length >= full.size() || length < MAX_PATH)
-            return name;
-        full.resize(length);
-        if (full.rfind(L"\\\\", 0) == 0)
-            return L"\\\\?\\UNC\\" + full.substr(2);
-        return L"\\\\?\\" + full;
-    }
-
-    static std::string Reason(DWORD code)
-    {
-        char text[512];
-        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                      text, sizeof text, nullptr);
-        // Without the end of line and the full stop that close a system message.
-        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.'))
-            --length;
-        return length > 0 ? std::string(text, length) : "error " + std::to_string(code);
-    }
-
     FileHandle mHandle;
-    DWORD mOpenError = ERROR_SUCCESS;
+    std::error_code mFindError;
 };
+
+// A path that would reach MAX_PATH in full, made absolute and given the prefix that lifts the
+// limit; a path that has a prefix already, or is short, stays as given.
+std::wstring WithoutLengthLimit(const std::wstring& name, const std::wstring& full)
+{
+    if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0 || full.size() < MAX_PATH)
+        return name;
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 } // namespace
 
-std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name)
+WindowsName ClassifyNarrowName(const std::string& name, unsigned codePage)
 {
-    if (NamesADevice(name))
+    std::wstring wide;
+    if (!Widen(name, codePage, wide))
+        return WindowsName::MayBeAFile;
+    return Classify(wide, FullPath(wide));
+}
+
+std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error_code& error)
+{
+    // Names are narrow strings in the process's code page, checked as the system reads them.
+    std::wstring wide;
+    if (!Widen(name, CP_ACP, wide))
+    {
+        error = LastCallsError();
         return nullptr;
-    return std::make_unique<WindowsFile>(name);
+    }
+    const std::wstring full = FullPath(wide);
+    error.clear();
+    if (Classify(wide, full) != WindowsName::MayBeAFile)
+        return nullptr;
+    auto file = std::make_unique<WindowsFile>(WithoutLengthLimit(wide, full));
+    error = file->FindError();
+    if (error)
+        file.reset();
+    return file;
+}
+
+std::uint64_t OpenedFile::Now()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Time(now);
 }
 } // namespace qtxidic_stand_in

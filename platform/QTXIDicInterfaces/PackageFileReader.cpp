@@ -1,7 +1,9 @@
 // Package files read: found once, known by what they are, read in blocks.
 #include "PackageFileReader.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -17,19 +19,66 @@ bool Fail(PackageFileError& error, std::string what)
 {
     return Fail(error, 0, std::move(what));
 }
+
+bool Fail(PackageFileError& error, const char* what, const std::error_code& cause)
+{
+    return Fail(error, what + cause.message());
+}
+
+constexpr std::uint64_t kSecond = 1000000000;
+
+// Whether the file changed so shortly before now that another change now might leave its
+// times as they are, as git's index calls an entry "racily clean": file systems keep times to
+// the second (ext2, ext3), or to two (FAT), and the finest ones stamp them from a clock that
+// moves on in ticks of some milliseconds. Times in whole seconds are taken for the coarse
+// kind; a time to come is recent too.
+bool ChangedRecently(const FileState& state, std::uint64_t now)
+{
+    const bool wholeSeconds = state.modified % kSecond == 0 && state.changed % kSecond == 0;
+    const std::uint64_t indistinct = wholeSeconds ? 3 * kSecond : kSecond / 10;
+    return std::max(state.modified, state.changed) >= now - std::min(now, indistinct);
+}
 } // namespace
 
-PackageFileReader::PackageFileReader(const std::string& fileName) : mFile(OpenedFile::Find(fileName)) {}
+PackageFileReader::Outcome PackageFileReader::Failed(PackageFileError& error, Outcome outcome, std::string what)
+{
+    Fail(error, std::move(what));
+    return outcome;
+}
+
+PackageFileReader::PackageFileReader(const std::string& fileName) : mFile(OpenedFile::Find(fileName, mFindError)) {}
 
 PackageFileReader::~PackageFileReader() = default;
 
+// A digest of bytes, to tell two reads of a file apart (64-bit FNV-1a).
+class PackageFileReader::Digest
+{
+public:
+    void Add(std::string_view bytes)
+    {
+        for (const char byte : bytes)
+            mValue = (mValue ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
+        mBytes += bytes.size();
+    }
+
+    bool operator==(const Digest& other) const { return mValue == other.mValue && mBytes == other.mBytes; }
+    std::uint64_t Bytes() const { return mBytes; }
+
+private:
+    std::uint64_t mValue = 0xCBF29CE484222325u;
+    std::uint64_t mBytes = 0;
+};
+
 bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, PackageFileError& error) const
 {
+    if (mFindError)
+        return Fail(error, "cannot open the file: ", mFindError);
     if (!mFile)
         return Fail(error, "is not a regular file");
-    if (!mFile->IsOpen())
-        return Fail(error, "cannot open the file: " + mFile->OpenError());
-    switch (mFile->Kind(identity))
+    FileKind kind = FileKind::Other;
+    if (const std::error_code failed = mFile->Describe(kind, identity))
+        return Fail(error, "cannot read the file: ", failed);
+    switch (kind)
     {
     case FileKind::Directory:
         return Fail(error, "is a directory, not a package file");
@@ -38,31 +87,69 @@ bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, Packa
     case FileKind::Regular:
         break;
     }
-    if (!mFile->State(state))
-        return Fail(error, "cannot read the file: " + mFile->LastError());
+    if (const std::error_code failed = mFile->State(state))
+        return Fail(error, "cannot read the file: ", failed);
     return true;
 }
 
-bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error)
+bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error,
+                             bool& lasting)
 {
-    if (!mFile->BeginReading())
-        return Fail(error, "cannot read the file: " + mFile->LastError());
-    // On the heap: a host's thread may have a small stack.
+    // A file changed before the read by more than its times can tell apart shows any later
+    // change in its state. One changed more recently may be written to without a trace: it is
+    // read twice, and the two reads must agree.
+    const bool recent = ChangedRecently(identified, OpenedFile::Now());
+    Digest first;
+    Digest second;
     const std::unique_ptr<char[]> block(new char[kBlockBytes]);
-    for (;;)
+    Outcome outcome = ReadOnce(block.get(), &parser, identified, recent ? &first : nullptr, error, UINT64_MAX);
+    if (recent && (outcome == Outcome::Read || outcome == Outcome::FaultInTheBytes))
+    {
+        // As far as the parser went: to the end, or to the block of its first fault.
+        const std::uint64_t limit = outcome == Outcome::Read ? UINT64_MAX : first.Bytes();
+        PackageFileError again;
+        const Outcome reread = ReadOnce(block.get(), nullptr, identified, &second, again, limit);
+        if (reread == Outcome::CallFailed)
+        {
+            outcome = reread;
+            error = std::move(again);
+        }
+        else if (reread == Outcome::Changed || !(first == second))
+            outcome = Failed(error, Outcome::Changed, "changed while it was read");
+    }
+    // The one place that tells the file's own failures from the others: only what its bytes
+    // show stays while they do, and only while a change would show. A failed call may pass
+    // with the file as it is, and a file written to meanwhile is in another state already.
+    lasting = !recent && (outcome == Outcome::Read || outcome == Outcome::FaultInTheBytes);
+    return outcome == Outcome::Read;
+}
+
+// From the first byte into parser, or for the digest alone without one, up to limit bytes.
+PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileParser* parser,
+                                                       const FileState& identified, Digest* digest,
+                                                       PackageFileError& error, std::uint64_t limit)
+{
+    if (const std::error_code failed = mFile->BeginReading())
+        return Failed(error, Outcome::CallFailed, "cannot read the file: " + failed.message());
+    for (std::uint64_t read = 0;;)
     {
         std::size_t got = 0;
-        if (!mFile->ReadSome(block.get(), kBlockBytes, got))
-            return Fail(error, "cannot read the file: " + mFile->LastError());
-        if (got != 0 && parser.Feed(std::string_view(block.get(), got), error))
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, limit - read));
+        if (const std::error_code failed = size == 0 ? std::error_code() : mFile->ReadSome(block, size, got))
+            return Failed(error, Outcome::CallFailed, "cannot read the file: " + failed.message());
+        read += got;
+        const std::string_view bytes(block, got);
+        if (digest)
+            digest->Add(bytes);
+        if (got != 0 && (!parser || parser->Feed(bytes, error)))
             continue;
         // At the end, or at the parser's first fault. A file written to meanwhile may have been
         // read in part, or in parts of two versions; that is also what a fault found in it most
         // likely means.
         FileState now;
-        if (!mFile->State(now) || !(now == identified))
-            return Fail(error, "changed while it was read");
-        return got == 0;
+        if (mFile->State(now) || !(now == identified))
+            return Failed(error, Outcome::Changed, "changed while it was read");
+        return got == 0 ? Outcome::Read : Outcome::FaultInTheBytes;
     }
 }
 } // namespace qtxidic_stand_in

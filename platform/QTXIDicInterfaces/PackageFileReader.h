@@ -6,8 +6,10 @@
 #include "OpenedFile.h"
 #include "PackageFileParser.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace qtxidic_stand_in
 {
@@ -17,7 +19,8 @@ class PackageFileReader
 {
 public:
     // Finds the file. On Linux it is not yet opened for reading, so that a FIFO, a device or
-    // a socket never is; on Windows a name the system takes for a device is not opened at all.
+    // a socket never is; on Windows a name the system takes for a device or a pipe is not
+    // opened at all.
     explicit PackageFileReader(const std::string& fileName);
     ~PackageFileReader();
 
@@ -30,10 +33,27 @@ public:
 
     // Of an identified file, in the state identified: reads it block by block into parser,
     // and stops at the first fault; false with error set when reading fails, the file changed
-    // or parser finds a fault. May throw std::bad_alloc.
-    bool Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error);
+    // or parser finds a fault. lasting tells whether a failure of the read, or a fault that
+    // parser finds later, is the file's own: one that stays while the file does, and so may be
+    // remembered with the file's state. May throw std::bad_alloc.
+    bool Read(PackageFileParser& parser, const FileState& identified, PackageFileError& error, bool& lasting);
 
 private:
-    std::unique_ptr<OpenedFile> mFile; // null for a name refused before opening
+    // How a read ended.
+    enum class Outcome
+    {
+        Read,
+        FaultInTheBytes, // the parser's
+        CallFailed,      // a call of the system's: descriptors, rights, a lease, memory, the disk
+        Changed          // the file was written to meanwhile
+    };
+
+    class Digest;
+    static Outcome Failed(PackageFileError& error, Outcome outcome, std::string what);
+    Outcome ReadOnce(char* block, PackageFileParser* parser, const FileState& identified, Digest* digest,
+                     PackageFileError& error, std::uint64_t limit);
+
+    std::error_code mFindError;        // why it was not found; set as mFile is made
+    std::unique_ptr<OpenedFile> mFile; // null when not found, or for a name refused before opening
 };
 } // namespace qtxidic_stand_in
