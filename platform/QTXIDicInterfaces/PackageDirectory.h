@@ -88,7 +88,7 @@ private:
     void GrowFor(std::size_t count);
 
     // The process's key, kept beside the table, so that a look-up reads it with the table.
-    const SipSeed mSeed;
+    const NameSeed mSeed;
     std::atomic<const Table*> mPublished;
     std::mutex mPublishing; // guards everything below
     std::unique_ptr<Table> mTable;
