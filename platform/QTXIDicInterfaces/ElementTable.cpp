@@ -18,7 +18,8 @@ Element* ElementTable::Find(std::string_view name) const
 {
     if (mSlots.empty())
         return nullptr;
-    return mSlots[Probe(name, HashName(name))].element.get();
+    // The insert that filled a slot drew the key.
+    return mSlots[Probe(name, HashName(DrawnSeed(), name))].element.get();
 }
 
 bool ElementTable::Insert(Held<Element> element)

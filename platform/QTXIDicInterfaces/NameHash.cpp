@@ -18,15 +18,19 @@ Word Draw(std::random_device& source)
 }
 } // namespace
 
+NameSeed name_hash_internal::gDrawnSeed{NameKey{}};
+
 const NameSeed& ProcessSeed()
 {
-    static const NameSeed seed = [] {
+    static const bool drawn = [] {
         std::random_device source;
         NameKey key;
         key.k0 = Draw<decltype(key.k0)>(source);
         key.k1 = Draw<decltype(key.k1)>(source);
-        return NameSeed(key);
+        name_hash_internal::gDrawnSeed = NameSeed(key);
+        return true;
     }();
-    return seed;
+    static_cast<void>(drawn);
+    return name_hash_internal::gDrawnSeed;
 }
 } // namespace qtxidic_stand_in

@@ -43,8 +43,22 @@ using Chosen = Variant<(sizeof(void*) >= 8)>;
 using NameKey = name_hash_internal::Chosen::Key;
 using NameSeed = name_hash_internal::Chosen::Seed;
 
+namespace name_hash_internal
+{
+// Under the zero key until ProcessSeed draws one; constant-initialized, so that no initializer
+// of the program overwrites a key drawn before it ran.
+extern NameSeed gDrawnSeed;
+} // namespace name_hash_internal
+
 // The key of this process, drawn from the system's random source on first use.
 const NameSeed& ProcessSeed();
+
+// The key for a table that holds names already: the insert that hashed them drew it, before
+// the table was published. A hit thus reads it in place, with no call and no check.
+inline const NameSeed& DrawnSeed() noexcept
+{
+    return name_hash_internal::gDrawnSeed;
+}
 
 // Every look-up hashes its name, and inlined the hash is a tenth cheaper: forced, as -O2,
 // which Debian builds with, would leave a call.
