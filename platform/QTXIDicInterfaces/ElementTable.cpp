@@ -14,6 +14,18 @@ namespace
 constexpr std::size_t kFirstSize = 2;
 } // namespace
 
+inline std::size_t ElementTable::Probe(std::string_view name, std::size_t hash) const
+{
+    // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask)
+    {
+        const Slot& slot = mSlots[index];
+        if (!slot.element || (slot.hash == hash && SameName(slot.element->Name(), name)))
+            return index;
+    }
+}
+
 Element* ElementTable::Find(std::string_view name) const
 {
     if (mSlots.empty())
@@ -34,18 +46,6 @@ bool ElementTable::Insert(Held<Element> element)
     slot.element = std::move(element);
     ++mCount;
     return true;
-}
-
-std::size_t ElementTable::Probe(std::string_view name, std::size_t hash) const
-{
-    // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.
-    const std::size_t mask = mSlots.size() - 1;
-    for (std::size_t index = hash & mask;; index = (index + 1) & mask)
-    {
-        const Slot& slot = mSlots[index];
-        if (!slot.element || (slot.hash == hash && SameName(slot.element->Name(), name)))
-            return index;
-    }
 }
 
 void ElementTable::GrowIfFull()

@@ -31,8 +31,9 @@ private:
         Held<Element> element; // null: free
     };
 
-    // The slot holding name, or else the free slot where it belongs.
-    std::size_t Probe(std::string_view name, std::size_t hash) const;
+    // The slot holding name, or else the free slot where it belongs. Forced inline into the
+    // look-up, where -O2 and -O3 alike left a call.
+    [[gnu::always_inline]] std::size_t Probe(std::string_view name, std::size_t hash) const;
     void GrowIfFull();
 
     std::vector<Slot> mSlots; // a power of two in size, or empty
