@@ -1,7 +1,8 @@
 // GetPackage and GetElement hits on one name, timed: a plain program, so that it builds
 // wherever the library does (32-bit Windows, where Google Benchmark is not at hand, i386 Linux)
 // and runs against another revision's libraries too (bench/hit-times.sh). Prints each row's
-// median over the rounds, in nanoseconds a call.
+// fastest round, in nanoseconds a call: on a shared machine the others' load only ever slows a
+// round down, and the fastest is the one it disturbed least.
 #include "ZelDicMacroServices.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 
 namespace
 {
-constexpr int kRounds = 15;
-constexpr int kCallsPerRound = 200000;
+constexpr int kRounds = 40;
+constexpr int kCallsPerRound = 100000;
 constexpr char kPackage[] = "Mechanical";
 constexpr char kElement[] = "Mass";
 
@@ -26,10 +27,9 @@ double NanosecondsPerCall(const Call& call)
     return elapsed.count() / kCallsPerRound;
 }
 
-double Median(std::vector<double> values)
+double Fastest(const std::vector<double>& values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return *std::min_element(values.begin(), values.end());
 }
 } // namespace
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         packageTimes.push_back(NanosecondsPerCall(packageHit));
         elementTimes.push_back(NanosecondsPerCall(elementHit));
     }
-    std::printf("GetPackage_hit %.2f\nGetElement_hit %.2f\n", Median(packageTimes), Median(elementTimes));
+    std::printf("GetPackage_hit %.2f\nGetElement_hit %.2f\n", Fastest(packageTimes), Fastest(elementTimes));
     package->Release();
     return 0;
 }

@@ -81,7 +81,7 @@ awk -v revision="$revision" '
         ratio[pair] = tree[pair] / before[pair]
         line = line sprintf(" %.2f", ratio[pair])
       }
-      printf "%s: tree %.1f ns, %s %.1f ns (medians of the runs); ratio per pair%s, median %.2f\n",
+      printf "%s: tree %.1f ns, %s %.1f ns (medians over the runs of their fastest rounds); ratio per pair%s, median %.2f\n",
         row, median(tree, pairs), revision, median(before, pairs), line, median(ratio, pairs)
     }
   }' "$results"
