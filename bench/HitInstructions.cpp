@@ -1,5 +1,6 @@
-// GetPackage hits on one name, for callgrind to count: the file is loaded first, outside the
-// counted function, and the count divided by the hits is each hit's instructions.
+// GetPackage hits and GetElement hits on one name each, for callgrind to count: the file is
+// loaded first, outside the counted functions, and each count divided by the hits is a hit's
+// instructions.
 #include "ZelDicMacroServices.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 namespace
 {
 const char* const kPackage = "Mechanical";
+const char* const kElement = "Mass";
 
 [[gnu::noinline]] QTXIDicPackage* Hit(const char* fileName)
 {
@@ -19,6 +21,12 @@ const char* const kPackage = "Mechanical";
     for (int hit = 0; hit < count; ++hit)
         Hit(fileName)->Release();
 }
+
+[[gnu::noinline]] void CountedElementHits(const QTXIDicPackage* package, int count)
+{
+    for (int hit = 0; hit < count; ++hit)
+        ZelDicMacroServices::GetElement(package, kElement)->Release();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,9 +37,13 @@ int main(int argc, char** argv)
         return 2;
     }
     QTXIDicPackage* const loaded = Hit(argv[1]);
-    if (!loaded)
+    QTXIDicElement* const element = loaded ? ZelDicMacroServices::GetElement(loaded, kElement) : nullptr;
+    if (!element)
         return 1;
+    element->Release();
+    const int hits = std::atoi(argv[2]);
+    CountedHits(argv[1], hits);
+    CountedElementHits(loaded, hits);
     loaded->Release();
-    CountedHits(argv[1], std::atoi(argv[2]));
     return 0;
 }

@@ -1,9 +1,6 @@
 // The elements of a package by name.
 #include "ElementTable.h"
 
-#include "NameEquality.h"
-#include "NameHash.h"
-
 #include <utility>
 
 namespace qtxidic_stand_in
@@ -13,13 +10,6 @@ namespace
 // Small: most packages may hold an element or two.
 constexpr std::size_t kFirstSize = 2;
 } // namespace
-
-Element* ElementTable::Find(std::string_view name) const
-{
-    if (mSlots.empty())
-        return nullptr;
-    return mSlots[Probe(name, HashName(name))].element.get();
-}
 
 bool ElementTable::Insert(Held<Element> element)
 {
@@ -33,18 +23,6 @@ bool ElementTable::Insert(Held<Element> element)
     slot.element = std::move(element);
     ++mCount;
     return true;
-}
-
-std::size_t ElementTable::Probe(std::string_view name, std::size_t hash) const
-{
-    // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.
-    const std::size_t mask = mSlots.size() - 1;
-    for (std::size_t index = hash & mask;; index = (index + 1) & mask)
-    {
-        const Slot& slot = mSlots[index];
-        if (!slot.element || (slot.hash == hash && SameName(slot.element->Name(), name)))
-            return index;
-    }
 }
 
 void ElementTable::GrowIfFull()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Element.h"
+#include "NameEquality.h"
+#include "NameHash.h"
 
 #include <cstddef>
 #include <string_view>
@@ -17,8 +19,15 @@ namespace qtxidic_stand_in
 class ElementTable
 {
 public:
-    // The element of that name, still owned by the table; null when there is none.
-    Element* Find(std::string_view name) const;
+    // The element of that name, still owned by the table; null when there is none. Inline in
+    // the package's look-up, which a call would cost a tenth more on i686.
+    [[gnu::always_inline]] Element* Find(std::string_view name) const
+    {
+        if (mSlots.empty())
+            return nullptr;
+        // The insert that filled a slot drew the key.
+        return mSlots[Probe(name, HashName(DrawnSeed(), name))].element.get();
+    }
 
     // Takes the element over. False when the table already holds its name, and then the
     // element ends. May throw std::bad_alloc, leaving the table as it was.
@@ -31,8 +40,19 @@ private:
         Held<Element> element; // null: free
     };
 
-    // The slot holding name, or else the free slot where it belongs.
-    std::size_t Probe(std::string_view name, std::size_t hash) const;
+    // The slot holding name, or else the free slot where it belongs. Forced inline into the
+    // look-up, where -O2 and -O3 alike left a call.
+    [[gnu::always_inline]] std::size_t Probe(std::string_view name, std::size_t hash) const
+    {
+        // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.
+        const std::size_t mask = mSlots.size() - 1;
+        for (std::size_t index = hash & mask;; index = (index + 1) & mask)
+        {
+            const Slot& slot = mSlots[index];
+            if (!slot.element || (slot.hash == hash && SameName(slot.element->Name(), name)))
+                return index;
+        }
+    }
     void GrowIfFull();
 
     std::vector<Slot> mSlots; // a power of two in size, or empty

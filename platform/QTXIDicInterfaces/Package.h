@@ -33,8 +33,10 @@ public:
     std::string_view Name() const { return mName; }
     // A hit reads the name and writes the count, which lie on different lines: both are asked
     // for at once, before either is needed. A short name's bytes lie inside the string, whose
-    // end may lie on a third line.
-    void PrefetchForHit() const
+    // end may lie on a third line. Forced inline: GCC takes a call of nothing but prefetches
+    // for one without effect and drops it. Where the target has no prefetch instruction (the
+    // i686 baseline of 32-bit Windows and Debian's i386), this is empty.
+    [[gnu::always_inline]] void PrefetchForHit() const
     {
         __builtin_prefetch(this, 1);
         __builtin_prefetch(&mName);

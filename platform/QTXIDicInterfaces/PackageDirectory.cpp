@@ -15,13 +15,6 @@ namespace
 // Room for eight packages before the table first grows.
 constexpr std::size_t kFirstSize = 16;
 
-// The low bits of the hash: the slot's index on a table of any size, which never reaches 2^32
-// slots, and the rest tells names of one index apart.
-std::uint32_t Tag(std::size_t hash)
-{
-    return static_cast<std::uint32_t>(hash);
-}
-
 // Room for one more, so that the push_back that follows cannot throw.
 template <class T>
 void ReserveOneMore(std::vector<T>& items)
@@ -57,23 +50,6 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
     slot.package.store(package, order);
 }
 
-inline PackageDirectory::Published PackageDirectory::Table::Find(std::string_view name,
-                                                                 std::uint32_t tag) const noexcept
-{
-    for (std::size_t index = tag & mask;; index = (index + 1) & mask)
-    {
-        const Slot& slot = At(index);
-        Package* const package = slot.package.load(std::memory_order_acquire);
-        if (!package)
-            return {nullptr, 0};
-        if (slot.tag.load(std::memory_order_relaxed) != tag)
-            continue;
-        package->PrefetchForHit();
-        if (SameName(package->Name(), name))
-            return {package, slot.load.load(std::memory_order_relaxed)};
-    }
-}
-
 // The key is drawn with the dictionary, so that no look-up, which may not throw, draws it.
 PackageDirectory::PackageDirectory() : mSeed(ProcessSeed()), mTable(std::make_unique<Table>(kFirstSize))
 {
@@ -81,15 +57,6 @@ PackageDirectory::PackageDirectory() : mSeed(ProcessSeed()), mTable(std::make_un
 }
 
 PackageDirectory::~PackageDirectory() = default;
-
-Package* PackageDirectory::Find(std::string_view name) const noexcept
-{
-    const Table& table = *mPublished.load(std::memory_order_acquire);
-    // Loaded before the slots, so that every slot of these loads is seen.
-    const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
-    const Published found = table.Find(name, Tag(HashName(mSeed, name)));
-    return found.load <= completed ? found.package : nullptr;
-}
 
 void PackageDirectory::GrowFor(std::size_t count)
 {

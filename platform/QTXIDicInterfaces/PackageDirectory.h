@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CacheLine.h"
+#include "NameEquality.h"
 #include "NameHash.h"
 #include "Package.h"
 #include "PackageTable.h"
@@ -37,8 +38,16 @@ public:
     PackageDirectory& operator=(const PackageDirectory&) = delete;
 
     // Any thread at any time: the package of that name, owned by the directory for as long as
-    // it lives; null when there is none.
-    Package* Find(std::string_view name) const noexcept;
+    // it lives; null when there is none. Inline in the manager's look-up, which a call would
+    // cost a tenth more on i686.
+    [[gnu::always_inline]] Package* Find(std::string_view name) const noexcept
+    {
+        const Table& table = *mPublished.load(std::memory_order_acquire);
+        // Loaded before the slots, so that every slot of these loads is seen.
+        const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
+        const Published found = table.Find(name, Tag(HashName(mSeed, name)));
+        return found.load <= completed ? found.package : nullptr;
+    }
 
     // Any thread: takes over every package, all appearing at once, and leaves packages empty.
     // The names are hashed before the directory's lock, which publishers hold only to check
@@ -73,7 +82,21 @@ private:
         void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
         // The package of that name and the load that published it, whatever that load; a null
         // package when there is none.
-        [[gnu::always_inline]] Published Find(std::string_view name, std::uint32_t tag) const noexcept;
+        [[gnu::always_inline]] Published Find(std::string_view name, std::uint32_t tag) const noexcept
+        {
+            for (std::size_t index = tag & mask;; index = (index + 1) & mask)
+            {
+                const Slot& slot = At(index);
+                Package* const package = slot.package.load(std::memory_order_acquire);
+                if (!package)
+                    return {nullptr, 0};
+                if (slot.tag.load(std::memory_order_relaxed) != tag)
+                    continue;
+                package->PrefetchForHit();
+                if (SameName(package->Name(), name))
+                    return {package, slot.load.load(std::memory_order_relaxed)};
+            }
+        }
 
         std::atomic<std::uint32_t> completedLoads{0};
         std::size_t mask;
@@ -84,11 +107,15 @@ private:
         std::unique_ptr<Slot[], FreeSlots> slots;
     };
 
+    // The low bits of the hash: the slot's index on a table of any size, which never reaches
+    // 2^32 slots, and the rest tells names of one index apart.
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
+
     // Under the lock.
     void GrowFor(std::size_t count);
 
     // The process's key, kept beside the table, so that a look-up reads it with the table.
-    const SipSeed mSeed;
+    const NameSeed mSeed;
     std::atomic<const Table*> mPublished;
     std::mutex mPublishing; // guards everything below
     std::unique_ptr<Table> mTable;
