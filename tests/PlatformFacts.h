@@ -103,7 +103,7 @@ inline std::vector<std::string> NotRegularFiles(const std::string& data)
 
 // Directory as a path to write under beyond the length Windows allows a path without the
 // \\?\ prefix: with the prefix there, as it is elsewhere; ends with a separator.
-inline std::string WithoutLengthLimit(const std::string& directory)
+inline std::string DirectoryForLongPaths(const std::string& directory)
 {
 #ifdef _WIN32
     return "\\\\?\\" + std::filesystem::absolute(directory).make_preferred().string() + "\\";

@@ -401,7 +401,7 @@ TEST(StandInSystemFilesTest, LongPathsLoad)
     while (directory.size() < 300)
         directory += "/" + std::string(40, 'd');
     // What the test itself writes goes through the prefix as well.
-    const std::string writable = WithoutLengthLimit(directory);
+    const std::string writable = DirectoryForLongPaths(directory);
     std::vector<std::pair<std::string, std::string>> spellings = {{directory + "/plain.pkg", "plain.pkg"}};
     if (writable != directory + "/")
         spellings.emplace_back(writable + "prefixed.pkg", "prefixed.pkg");

@@ -10,7 +10,7 @@ namespace qtxidic_stand_in
 {
 // The count starts with the holder's own reference, which no Release takes: a caller that
 // releases once too often cannot end an object that other callers still find. The object
-// ends with its holder (Held below), which lives as long as the dictionary.
+// ends with its holder (DictionaryOwned below), which lives as long as the dictionary.
 template <class Interface, const IID& kInterfaceId>
 class ComObject : public ComInterface<Interface, kInterfaceId>
 {
@@ -35,13 +35,13 @@ protected:
     virtual ~ComObject() = default;
 
 private:
-    friend struct DeleteHeld;
+    friend struct DeleteDictionaryOwned;
 
     std::atomic<ULONG> mRefs{1}; // the holder's reference
 };
 
 // Ends an object that the dictionary holds.
-struct DeleteHeld
+struct DeleteDictionaryOwned
 {
     template <class Interface, const IID& kInterfaceId>
     void operator()(ComObject<Interface, kInterfaceId>* object) const
@@ -52,5 +52,5 @@ struct DeleteHeld
 
 // The dictionary's own hold on an object, whatever its callers do.
 template <class T>
-using Held = std::unique_ptr<T, DeleteHeld>;
+using DictionaryOwned = std::unique_ptr<T, DeleteDictionaryOwned>;
 } // namespace qtxidic_stand_in

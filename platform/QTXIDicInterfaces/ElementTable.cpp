@@ -11,7 +11,7 @@ namespace
 constexpr std::size_t kFirstSize = 2;
 } // namespace
 
-bool ElementTable::Insert(Held<Element> element)
+bool ElementTable::Insert(DictionaryOwned<Element> element)
 {
     GrowIfFull();
     const std::string_view name = element->Name();

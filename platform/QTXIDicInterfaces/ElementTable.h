@@ -31,13 +31,13 @@ public:
 
     // Takes the element over. False when the table already holds its name, and then the
     // element ends. May throw std::bad_alloc, leaving the table as it was.
-    bool Insert(Held<Element> element);
+    bool Insert(DictionaryOwned<Element> element);
 
 private:
     struct Slot
     {
         std::size_t hash = 0;
-        Held<Element> element; // null: free
+        DictionaryOwned<Element> element; // null: free
     };
 
     // The slot holding name, or else the free slot where it belongs. Forced inline into the

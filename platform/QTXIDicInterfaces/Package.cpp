@@ -12,6 +12,6 @@ HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QT
 
 bool Package::AddElement(std::string_view name)
 {
-    return mElements.Insert(Held<Element>(new Element(name)));
+    return mElements.Insert(DictionaryOwned<Element>(new Element(name)));
 }
 } // namespace qtxidic_stand_in

@@ -62,5 +62,5 @@ private:
 // would leave a free fragment of the heap beside each.
 static_assert(sizeof(Package) >= kCacheLine);
 
-using PackageRef = Held<Package>;
+using PackageRef = DictionaryOwned<Package>;
 } // namespace qtxidic_stand_in

@@ -45,7 +45,7 @@ public:
         const Table& table = *mPublished.load(std::memory_order_acquire);
         // Loaded before the slots, so that every slot of these loads is seen.
         const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
-        const Published found = table.Find(name, Tag(HashName(mSeed, name)));
+        const FoundPackage found = table.Find(name, Tag(HashName(mSeed, name)));
         return found.load <= completed ? found.package : nullptr;
     }
 
@@ -68,7 +68,7 @@ private:
         std::atomic<Package*> package{nullptr};
     };
 
-    struct Published
+    struct FoundPackage
     {
         Package* package;
         std::uint32_t load;
@@ -82,7 +82,7 @@ private:
         void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
         // The package of that name and the load that published it, whatever that load; a null
         // package when there is none.
-        [[gnu::always_inline]] Published Find(std::string_view name, std::uint32_t tag) const noexcept
+        [[gnu::always_inline]] FoundPackage Find(std::string_view name, std::uint32_t tag) const noexcept
         {
             for (std::size_t index = tag & mask;; index = (index + 1) & mask)
             {
