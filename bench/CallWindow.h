@@ -23,6 +23,7 @@ double CallsPerSecond(int threads, std::chrono::milliseconds window, const Start
     std::atomic<bool> stopped{false};
     std::vector<std::uint64_t> calls(static_cast<std::size_t>(threads));
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
     for (int thread = 0; thread < threads; ++thread)
     {
         workers.emplace_back([&, thread] {

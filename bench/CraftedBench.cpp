@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -96,10 +97,8 @@ std::vector<std::string> Names(std::size_t first, std::size_t count, bool collid
 bool AllCollide(const std::vector<std::string>& names)
 {
     const std::size_t hash = std::hash<std::string_view>()(names.front());
-    for (const std::string& name : names)
-        if (std::hash<std::string_view>()(name) != hash)
-            return false;
-    return true;
+    return std::all_of(names.begin(), names.end(),
+                       [hash](const std::string& name) { return std::hash<std::string_view>()(name) == hash; });
 }
 
 std::size_t gNamesUsed = 0;

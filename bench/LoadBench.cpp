@@ -112,7 +112,7 @@ void RegisterLoadBenchmarks(int rounds)
     for (const std::size_t elementCount : {1000, 10000, 100000, 1000000})
         for (int round = 0; round < rounds; ++round)
             for (const auto& [name, run] :
-                 {std::pair{"LoadPackage", LoadPackage}, std::pair{"StdUnorderedSet_read", StdUnorderedSetRead}})
+                 {std::pair{"LoadPackage", &LoadPackage}, std::pair{"StdUnorderedSet_read", &StdUnorderedSetRead}})
                 benchmark::RegisterBenchmark(name, run)
                     ->Arg(static_cast<std::int64_t>(elementCount))
                     ->Iterations(LoadsPerRound(elementCount))

@@ -84,6 +84,7 @@ void GetPackageThreads(benchmark::State& state)
     if (!GrowPackagesTo(count))
         return state.SkipWithError("cannot load the packages");
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(kMostThreads));
     for (int thread = 0; thread < kMostThreads; ++thread)
         names.push_back(PackageName(NameIndex(count, thread, target)));
     const std::string fileName = PackagesFileName(count);
@@ -103,6 +104,7 @@ void GetElementThreads(benchmark::State& state)
     if (!package)
         return state.SkipWithError("cannot load the package");
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(kMostThreads));
     for (int thread = 0; thread < kMostThreads; ++thread)
         names.push_back(ElementName(NameIndex(count, thread, target)));
     TimeWindow(state, [&](int thread) {

@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang-format clang-tidy git
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang-format clang-tidy git libbenchmark-dev
 cd "$root"
 failed=0
 mapfile -t sources < <(git -c safe.directory="$root" ls-files -- '*.cpp' '*.h')
@@ -13,7 +13,7 @@ clang-format --dry-run --Werror "${sources[@]}" || failed=1
 # Only the compile database is needed: configuring is enough.
 build="$root/build/lint"
 cmake --preset lint >/dev/null
-own="^$root/(ZELDicMacro|platform|examples|tests)/"
+own="^$root/(ZELDicMacro|platform|examples|tests|bench)/"
 if ! run-clang-tidy -quiet -p "$build" -j "$jobs" -header-filter="$own" "$own" >"$build/clang-tidy.log" 2>&1; then
   grep -E 'warning:|error:' "$build/clang-tidy.log" || cat "$build/clang-tidy.log"
   failed=1
