@@ -3,6 +3,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 # ctest runs outside the presets run as many tests at a time as there are cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
+# Caps jobs at $1, for a leg that builds with fewer than every core.
+jobs_at_most() {
+  jobs=$((jobs > $1 ? $1 : jobs))
+}
 # The packages a build and its tests need are those debian/control's Build-Depends names, every
 # build profile's included, besides build-essential. Alternatives take their first; the package
 # build's helper (debhelper-compat) only the package legs need. With an argument, only the

@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
 bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
-jobs=$((jobs > 6 ? 6 : jobs))
+jobs_at_most 6
 build="$root/build/fuzz"
 (cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" --target zeldic_package_file_fuzzer)
 fuzzer="$build/bin/zeldic_package_file_fuzzer"

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind
-jobs=$((jobs > 6 ? 6 : jobs))
+jobs_at_most 6
 build="$root/build/memcheck"
 (cd "$root" && cmake --preset memcheck >/dev/null && cmake --build --preset memcheck -j "$jobs" >/dev/null)
 
