@@ -8,8 +8,5 @@ bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packag
 build="$root/build/windows-bench"
 (cd "$root" && cmake --preset windows-bench >/dev/null)
 cmake --build "$build" -j "$jobs" --target zeldic_load_cycles
-in_wine_prefix "$build" wineboot --init
-status=0
-in_wine_prefix "$build" wine "$build/bin/zeldic_load_cycles.exe" "$@" || status=$?
-in_wine_prefix "$build" wineserver -w
-exit "$status"
+keep_wine_server "$build"
+in_wine_prefix "$build" wine "$build/bin/zeldic_load_cycles.exe" "$@"
