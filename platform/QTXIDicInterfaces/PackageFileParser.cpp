@@ -243,7 +243,7 @@ bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& er
     }
     else if (!mCurrent)
         return Fail(error, mLineNumber, "element " + Quoted(name) + " comes before any package");
-    else if (!mCurrent->AddElement(name))
+    else if (!mCurrent->AddElement(name, mLines))
         return Fail(error, mLineNumber,
                     "element " + Quoted(name) + " is defined twice in package " + Quoted(mCurrent->Name()));
     return true;
