@@ -36,7 +36,8 @@ std::vector<std::filesystem::path> Inputs()
 std::string TestName(const testing::TestParamInfo<std::filesystem::path>& info)
 {
     std::string name = info.param.filename().string();
-    std::replace_if(name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
 }
 

@@ -123,9 +123,8 @@ public:
 private:
     std::error_code Stat(struct statx& info) const
     {
-        return ::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) == 0
-                   ? std::error_code()
-                   : LastCallsError();
+        return ::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) == 0 ? std::error_code()
+                                                                                                    : LastCallsError();
     }
 
     static void StateOf(const struct statx& info, FileState& state)

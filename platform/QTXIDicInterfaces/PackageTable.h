@@ -18,8 +18,7 @@ struct HashedName
 {
     // Implicit, as the name it stands for: a table is searched by a name as by its key.
     template <class Text, std::enable_if_t<std::is_convertible_v<const Text&, std::string_view>, int> = 0>
-    HashedName(const Text& text) // NOLINT(google-explicit-constructor)
-        : name(text), hash(HashName(name))
+    HashedName(const Text& text) : name(text), hash(HashName(name))
     {
     }
 
