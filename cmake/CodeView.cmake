@@ -1,13 +1,14 @@
 # Windows: the modules whose PDBs hold types, line tables and procedures, for the debuggers of
 # Windows, which read CodeView. GCC writes none; clang does, and lld links it into the PDBs.
+
 # The folder under which every PDB names the sources and the paths of the link, for a debugger
 # pointed at a checkout there: no folder of the build machine.
 set(ZELDIC_PDB_SOURCE_FOLDER C:/ZELDicMacro)
 option(ZELDICMACRO_CODEVIEW
   "Windows: compile the library and VELLIB with clang, so that their PDBs hold types, line tables and procedures; otherwise GCC compiles them, and their PDBs hold public symbols"
   ON)
-set(ZELDIC_SOURCE_LINK ${PROJECT_BINARY_DIR}/.sources)
 if(ZELDICMACRO_CODEVIEW)
+  set(ZELDIC_SOURCE_LINK ${PROJECT_BINARY_DIR}/.sources)
   file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${ZELDIC_SOURCE_LINK} SYMBOLIC)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name OUTPUT_VARIABLE libgcc
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -13,21 +13,20 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/CommandLine.cmake)
 list(POP_FRONT command) # GCC itself
-set(gcc_command ${command})
 
 file(RELATIVE_PATH link ${CMAKE_CURRENT_BINARY_DIR} ${SOURCE_LINK})
 
-set(command ${CLANG} --target=i686-w64-mingw32 -nostdlibinc -isystem ${GCC_DIR}/include/c++
+set(clang_command ${CLANG} --target=i686-w64-mingw32 -nostdlibinc -isystem ${GCC_DIR}/include/c++
   -isystem ${GCC_DIR}/include/c++/i686-w64-mingw32 -isystem ${GCC_DIR}/include/c++/backward
   -isystem ${MINGW_INCLUDE} -g -gcodeview -ffile-compilation-dir=. -ffile-prefix-map=${link}/=)
-foreach(argument IN LISTS gcc_command)
+foreach(argument IN LISTS command)
   if(argument STREQUAL "-fno-keep-inline-dllexport")
     continue() # GCC's alone; clang never exports an inline function it does not emit
   endif()
   string(REPLACE "${SOURCE_DIR}/" "${link}/" argument "${argument}")
-  list(APPEND command "${argument}")
+  list(APPEND clang_command "${argument}")
 endforeach()
-execute_process(COMMAND ${command} RESULT_VARIABLE failed)
+execute_process(COMMAND ${clang_command} RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "clang failed (${failed})")
 endif()

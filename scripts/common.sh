@@ -143,6 +143,35 @@ source_package() {
   dpkg-source -x "$1"/zeldicmacro_"$version"-*.dsc "$1/zeldicmacro"
 }
 
+# Lints the .changes files given, plainly: any tag that debian/ does not override with its reason
+# fails.
+lint_changes() {
+  lintian --pedantic -I --fail-on error,warning,info,pedantic "$@"
+  echo "lintian: clean"
+}
+
+# Runs hardening-check on every ELF file of the unpacked packages in $1. It cannot tell a file
+# with nothing to protect from an unprotected one. These have nothing: VELLIB has no function
+# with an array or an address-taken local on its stack, and its one memcpy, like the stand-in's
+# memcpy, memset and read, writes to a buffer whose size is known only at run time, which no
+# fortified call can check.
+check_hardening() {
+  local unpacked=$1 file failed=0 checked=() options
+  declare -A excused=(
+    [libVELLIB.so.1.0.0]="--nostackprotector --nofortify"
+    [libQTXIDicInterfaces.so.1.0.0]="--nofortify"
+  )
+  while IFS= read -r -d '' file; do
+    file -b "$file" | grep -q '^ELF' || continue
+    read -r -a options <<<"${excused[$(basename "$file")]:-}"
+    hardening-check --nocfprotection "${options[@]}" "$file" || failed=1
+    checked+=("${file#"$unpacked"/}")
+  done < <(find "$unpacked" -type f -print0)
+  [ ${#checked[@]} -gt 0 ] || { echo "the Debian packages hold no ELF file" >&2; return 1; }
+  [ "$failed" -eq 0 ] || { echo "hardening-check failed" >&2; return 1; }
+  echo "hardening-check: ${checked[*]}"
+}
+
 # Builds the Debian source package and the binary packages into the new folder $1 as Debian
 # builds them: dpkg-buildpackage in the source package unpacked to $1/zeldicmacro, with any
 # further options given (-a i386).

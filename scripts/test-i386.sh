@@ -2,9 +2,9 @@
 # The i386 leg: 32-bit Linux, built with Debian's cross compiler and run natively, since the
 # amd64 kernel runs i386 programs. Every test through the i386 preset, and again through the
 # commands of docs/building.md; then the Debian packages for i386 as dpkg-buildpackage
-# cross-builds them, with their tests, checked as the release leg checks the amd64 ones
-# (tests/install/CheckDeb.cmake); then the libraries and -dev of both architectures installed
-# side by side into a scratch dpkg root, and removed again.
+# cross-builds them, with their tests, checked as the release leg checks the amd64 ones (their
+# contents, lintian, hardening-check; no ABI baseline is kept for i386); then the libraries and
+# -dev of both architectures installed side by side into a scratch dpkg root, and removed again.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -27,6 +27,8 @@ cmake -DDEBS="$debs/i386" -DDEB_VERSION="$version" -DARCHITECTURE=i386 \
   -DLIBDIR="lib/$(dpkg-architecture -a i386 -q DEB_HOST_MULTIARCH 2>/dev/null)" \
   -DWORK="$debs/i386/check" -P tests/install/CheckDeb.cmake
 echo "packages: $(cd "$debs/i386" && echo *.deb)"
+lint_changes "$debs/i386"/zeldicmacro_"$version"_i386.changes
+check_hardening "$debs/i386/check/root"
 
 # The native packages to install beside them; the release leg runs their tests.
 native=$(dpkg-architecture -q DEB_HOST_ARCH)

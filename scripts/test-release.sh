@@ -23,30 +23,9 @@ cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" 
   -DWORK="$check" -P tests/install/CheckDeb.cmake
 echo "packages: $(cd "$release" && echo *.deb)"
 
-lintian --pedantic -I --fail-on error,warning,info,pedantic \
-  "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
-echo "lintian: clean"
-
-# hardening-check cannot tell a file with nothing to protect from an unprotected one. These
-# have nothing: VELLIB has no function with an array or an address-taken local on its stack,
-# and its one memcpy, like the stand-in's memcpy, memset and read, writes to a buffer whose
-# size is known only at run time, which no fortified call can check.
-declare -A excused=(
-  [libVELLIB.so.1.0.0]="--nostackprotector --nofortify"
-  [libQTXIDicInterfaces.so.1.0.0]="--nofortify"
-)
+lint_changes "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
+check_hardening "$check/root"
 unpacked="$check/root"
-failed=0
-checked=()
-while IFS= read -r -d '' file; do
-  file -b "$file" | grep -q '^ELF' || continue
-  read -r -a options <<<"${excused[$(basename "$file")]:-}"
-  hardening-check --nocfprotection "${options[@]}" "$file" || failed=1
-  checked+=("${file#"$unpacked"/}")
-done < <(find "$unpacked" -type f -print0)
-[ ${#checked[@]} -gt 0 ] || { echo "the Debian packages hold no ELF file" >&2; exit 1; }
-[ "$failed" -eq 0 ] || { echo "hardening-check failed" >&2; exit 1; }
-echo "hardening-check: ${checked[*]}"
 
 # The library's ABI: the types and functions of its headers, read from the debugging symbols.
 baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"

@@ -1,5 +1,6 @@
 // The line pool gives its blocks back: a load that fails leaves no memory behind. The aligned
 // operator new, which the pool's blocks come from, is replaced here to count what is held.
+#include "LinePool.h"
 #include "PackageFileParser.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 using namespace qtxidic_stand_in;
 
@@ -64,5 +66,25 @@ TEST(LinePoolTest, LoadThatFailsAtItsLastLineGivesItsElementsBlocksBack)
 
     // One block may stay, kept for the next lines.
     EXPECT_LE(gAlignedHeld.load() - before, 1);
+}
+
+// A batch takes lines in runs, so it holds lines it has not handed out: they go back as it
+// ends, and a block whose handed lines are all freed can go back too.
+TEST(LinePoolTest, BatchGivesBackTheLinesItDidNotHandOut)
+{
+    // Afterwards the pool keeps a spare block and holds no other.
+    LinePool::Free(LinePool::Allocate());
+    const long before = gAlignedHeld.load();
+
+    constexpr int kLines = 3000; // about three blocks, the last run's lines partly unused
+    std::vector<void*> lines;
+    {
+        LinePool::Batch batch;
+        for (int index = 0; index < kLines; ++index)
+            lines.push_back(batch.Allocate());
+        for (void* const line : lines)
+            LinePool::Free(line);
+    }
+    EXPECT_EQ(gAlignedHeld.load(), before);
 }
 } // namespace

@@ -145,8 +145,8 @@ public:
         for (int load = 0; load < kLoads; ++load)
         {
             PackageTable packages = Packages(load, kPackagesPerLoad);
-            mEnds[load] = {std::string(packages.begin()->first),
-                           std::string(std::next(packages.begin(), kPackagesPerLoad - 1)->first)};
+            mEnds[load] = {std::string(packages.begin()->first.name),
+                           std::string(std::next(packages.begin(), kPackagesPerLoad - 1)->first.name)};
             mPublishing.store(load, std::memory_order_release);
             PublishNew(mDirectory, packages);
         }

@@ -39,7 +39,7 @@ Outcome Parse(std::string_view content, std::size_t blockBytes)
     PackageTable packages;
     outcome.parsed = parser.Finish(packages, outcome.error);
     for (const auto& entry : packages)
-        outcome.packages.emplace(entry.first);
+        outcome.packages.emplace(entry.first.name);
     return outcome;
 }
 

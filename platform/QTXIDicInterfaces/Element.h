@@ -22,7 +22,9 @@ public:
     // their counts on lines apart. A look-up reads the name on the line of the element it
     // finds, whose count its caller writes anyway, and of no other but on a match of hashes.
     static void* operator new(std::size_t) { return LinePool::Allocate(); }
+    static void* operator new(std::size_t, LinePool::Batch& lines) { return lines.Allocate(); }
     static void operator delete(void* line) { LinePool::Free(line); }
+    static void operator delete(void* line, LinePool::Batch&) { LinePool::Free(line); }
 
 private:
     ~Element() override = default;

@@ -4,6 +4,7 @@
 #include "CacheLine.h"
 #include "Sanitizers.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -94,12 +95,10 @@ Block& BlockOf(Pool& pool, const void* line)
 {
     return std::prev(pool.blocks.upper_bound(static_cast<const unsigned char*>(line)))->second;
 }
-} // namespace
 
-void* LinePool::Allocate()
+// Under the pool's lock.
+void* Take(Pool& pool)
 {
-    Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
     if (!pool.open)
         PushOpen(pool, NewBlock(pool));
     Block& block = *pool.open;
@@ -121,10 +120,9 @@ void* LinePool::Allocate()
     return line;
 }
 
-void LinePool::Free(void* line) noexcept
+// Under the pool's lock.
+void Give(Pool& pool, void* line) noexcept
 {
-    Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
     Block& block = BlockOf(pool, line);
     if (block.used-- == kLinesPerBlock)
         PushOpen(pool, block);
@@ -141,5 +139,53 @@ void LinePool::Free(void* line) noexcept
     ASAN_UNPOISON_MEMORY_REGION(block.lines, kBlockBytes);
     Lines()(block.lines);
     pool.blocks.erase(block.lines);
+}
+} // namespace
+
+void* LinePool::Allocate()
+{
+    Pool& pool = ThePool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    return Take(pool);
+}
+
+void LinePool::Free(void* line) noexcept
+{
+    Pool& pool = ThePool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    Give(pool, line);
+}
+
+void* LinePool::Batch::Allocate()
+{
+    if (mLeft == 0)
+    {
+        Pool& pool = ThePool();
+        const std::lock_guard<std::mutex> lock(pool.mutex);
+        // Lines taken before a block could not be had are kept, to be handed out or given back.
+        for (; mLeft < mRun; ++mLeft)
+        {
+            mLines[mLeft] = Take(pool);
+            ASAN_POISON_MEMORY_REGION(mLines[mLeft], kCacheLine);
+        }
+        mRun = std::min(2 * mRun, kLongestRun);
+    }
+    void* const line = mLines[--mLeft];
+    ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
+    return line;
+}
+
+LinePool::Batch::~Batch()
+{
+    if (mLeft == 0)
+        return;
+    Pool& pool = ThePool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    while (mLeft != 0)
+    {
+        void* const line = mLines[--mLeft];
+        ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
+        Give(pool, line);
+    }
 }
 } // namespace qtxidic_stand_in

@@ -10,6 +10,30 @@ namespace qtxidic_stand_in::LinePool
 {
 // A line, aligned to it; throws std::bad_alloc when no block can be had.
 void* Allocate();
-// Gives back a line that Allocate gave.
+// Gives back a line that Allocate or a Batch gave.
 void Free(void* line) noexcept;
+
+// The lines of one run of allocations on one thread, a load's: taken from the pool in runs
+// that grow to kLongestRun, under one lock each, and handed out without one. A lock per
+// element cost a load of many elements a tenth of its time. The lines not handed out go back
+// as the batch ends, so that their block can too.
+class Batch
+{
+public:
+    Batch() = default;
+    ~Batch();
+
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // A line, aligned to it; throws std::bad_alloc when no block can be had.
+    void* Allocate();
+
+private:
+    static constexpr std::size_t kLongestRun = 64;
+
+    void* mLines[kLongestRun] = {};
+    std::size_t mLeft = 0; // lines taken and not handed out, the last first
+    std::size_t mRun = 1;  // the length of the next run: short for a file of one element
+};
 } // namespace qtxidic_stand_in::LinePool

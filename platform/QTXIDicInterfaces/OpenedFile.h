@@ -37,8 +37,8 @@ public:
     OpenedFile(const OpenedFile&) = delete;
     OpenedFile& operator=(const OpenedFile&) = delete;
 
-    // What the file is, and its identity.
-    virtual std::error_code Describe(FileKind& kind, FileIdentity& identity) const = 0;
+    // What the file is, its identity and, of a regular file, its state.
+    virtual std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const = 0;
     virtual std::error_code State(FileState& state) const = 0;
     // Of a regular file: makes it ready for ReadSome from its first byte, also again.
     virtual std::error_code BeginReading() = 0;

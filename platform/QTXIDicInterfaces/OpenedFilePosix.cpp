@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <system_error>
 #include <unistd.h>
@@ -66,30 +67,29 @@ public:
 
     const std::error_code& FindError() const { return mFindError; }
 
-    std::error_code Describe(FileKind& kind, FileIdentity& identity) const override
+    // One call tells all: each call costs a load of a small file a tenth of its time.
+    std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const override
     {
-        struct stat info = {};
-        if (::fstat(mPath.Get(), &info) != 0)
-            return LastCallsError();
-        identity.volume = static_cast<std::uint64_t>(info.st_dev);
-        identity.index = static_cast<std::uint64_t>(info.st_ino);
-        struct statx made = {};
-        if (::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME))
-            identity.born = Nanoseconds(made.stx_btime.tv_sec, made.stx_btime.tv_nsec);
-        kind = S_ISDIR(info.st_mode)   ? FileKind::Directory
-               : S_ISREG(info.st_mode) ? FileKind::Regular
-                                       : FileKind::Other;
+        struct statx info = {};
+        if (const std::error_code failed = Stat(info))
+            return failed;
+        identity.volume = static_cast<std::uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor));
+        identity.index = info.stx_ino;
+        if (info.stx_mask & STATX_BTIME)
+            identity.born = Nanoseconds(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
+        kind = S_ISDIR(info.stx_mode)   ? FileKind::Directory
+               : S_ISREG(info.stx_mode) ? FileKind::Regular
+                                        : FileKind::Other;
+        StateOf(info, state);
         return {};
     }
 
     std::error_code State(FileState& state) const override
     {
-        struct stat info = {};
-        if (::fstat(mPath.Get(), &info) != 0)
-            return LastCallsError();
-        state.size = static_cast<std::uint64_t>(info.st_size);
-        state.modified = Nanoseconds(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-        state.changed = Nanoseconds(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+        struct statx info = {};
+        if (const std::error_code failed = Stat(info))
+            return failed;
+        StateOf(info, state);
         return {};
     }
 
@@ -121,6 +121,19 @@ public:
     }
 
 private:
+    std::error_code Stat(struct statx& info) const
+    {
+        return ::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) == 0 ? std::error_code()
+                                                                                                    : LastCallsError();
+    }
+
+    static void StateOf(const struct statx& info, FileState& state)
+    {
+        state.size = info.stx_size;
+        state.modified = Nanoseconds(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec);
+        state.changed = Nanoseconds(info.stx_ctime.tv_sec, info.stx_ctime.tv_nsec);
+    }
+
     Descriptor mPath;
     std::error_code mFindError;
     Descriptor mRead;

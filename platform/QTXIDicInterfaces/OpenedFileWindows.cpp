@@ -117,7 +117,7 @@ public:
 
     const std::error_code& FindError() const { return mFindError; }
 
-    std::error_code Describe(FileKind& kind, FileIdentity& identity) const override
+    std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const override
     {
         SetLastError(ERROR_SUCCESS);
         if (GetFileType(mHandle.Get()) != FILE_TYPE_DISK)
@@ -152,7 +152,7 @@ public:
         if (!wholeId || identity.volume == 0)
             identity.born = Time(info.ftCreationTime);
         kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Directory : FileKind::Regular;
-        return {};
+        return kind == FileKind::Regular ? State(state) : std::error_code();
     }
 
     std::error_code State(FileState& state) const override

@@ -10,8 +10,8 @@ HRESULT STDMETHODCALLTYPE Package::FindElement(const WYMString& iElementName, QT
     return FindForCaller(iElementName, oElement, [this](std::string_view name) { return mElements.Find(name); });
 }
 
-bool Package::AddElement(std::string_view name)
+bool Package::AddElement(std::string_view name, LinePool::Batch& lines)
 {
-    return mElements.Insert(DictionaryOwned<Element>(new Element(name)));
+    return mElements.Insert(DictionaryOwned<Element>(new (lines) Element(name)));
 }
 } // namespace qtxidic_stand_in

@@ -6,6 +6,7 @@
 #include "Element.h"
 #include "ElementTable.h"
 #include "LineNumber.h"
+#include "LinePool.h"
 #include "QTXIDicPackage.h"
 
 #include <cstddef>
@@ -27,8 +28,9 @@ public:
 
     HRESULT STDMETHODCALLTYPE FindElement(const WYMString& iElementName, QTXIDicElement** oElement) const override;
 
-    // Loading only, before the package is published. False when the package already holds the name.
-    bool AddElement(std::string_view name);
+    // Loading only, before the package is published. False when the package already holds the
+    // name. The element's line comes from lines.
+    bool AddElement(std::string_view name, LinePool::Batch& lines);
 
     std::string_view Name() const { return mName; }
     // A hit reads the name and writes the count, which lie on different lines: both are asked

@@ -83,17 +83,10 @@ void PackageDirectory::GrowFor(std::size_t count)
 
 bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, const Package*& defined)
 {
-    // Hashing grows with the file, so it comes before the lock.
-    std::vector<std::uint32_t> tags;
-    tags.reserve(packages.size());
-    for (const auto& entry : packages)
-        tags.push_back(Tag(HashName(mSeed, entry.first)));
-
     const std::lock_guard<std::mutex> lock(mPublishing);
     parsed = nullptr;
-    auto tag = tags.begin();
     for (const auto& [name, package] : packages)
-        if (const Package* const existing = mTable->Find(name, *tag++).package)
+        if (const Package* const existing = mTable->Find(name.name, Tag(name.hash)).package)
             if (!parsed || package->Line() < parsed->Line())
             {
                 parsed = package.get();
@@ -108,9 +101,8 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     GrowFor(mCount + packages.size());
 
     const std::uint32_t load = mLoads + 1;
-    tag = tags.begin();
-    for (const auto& entry : packages)
-        mTable->Insert(*tag++, load, entry.second.get(), std::memory_order_release);
+    for (const auto& [name, package] : packages)
+        mTable->Insert(Tag(name.hash), load, package.get(), std::memory_order_release);
     mTable->completedLoads.store(load, std::memory_order_release);
     mCount += packages.size();
     mLoaded.push_back(std::move(packages));

@@ -50,8 +50,8 @@ public:
     }
 
     // Any thread: takes over every package, all appearing at once, and leaves packages empty.
-    // The names are hashed before the directory's lock, which publishers hold only to check
-    // the names and fill slots. False when a package's name is defined already, with parsed
+    // The names were hashed as they were parsed, so publishers hold the directory's lock only
+    // to check the names and fill slots. False when a package's name is defined already, with parsed
     // the first such package in the file and defined the one of that name, and then nothing
     // is published. May throw std::bad_alloc, and then the directory is as it was and
     // packages too.

@@ -7,23 +7,55 @@ namespace qtxidic_stand_in
 {
 namespace
 {
-constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kTrailing = " \t\r";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kPackage = "package";
 constexpr std::string_view kElement = "element";
 // A file whose lines end in CR alone would be one line, and load as nonsense.
 constexpr std::string_view kCrInsideTheLine = "CR inside the line (lines end in LF or CR LF)";
 
+// Scanned by hand: over sets of two or three bytes the standard's searches call memchr once a
+// byte, which cost a load a third of its instructions.
+bool IsBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+bool IsTrailing(char byte)
+{
+    return IsBlank(byte) || byte == '\r';
+}
+
+// The first byte from from on for which test holds, or npos.
+template <class Test>
+std::size_t FirstWhere(std::string_view text, std::size_t from, Test test)
+{
+    for (; from < text.size(); ++from)
+        if (test(text[from]))
+            return from;
+    return std::string_view::npos;
+}
+
+bool IsNotBlank(char byte)
+{
+    return !IsBlank(byte);
+}
+
+bool IsNotTrailing(char byte)
+{
+    return !IsTrailing(byte);
+}
+
 std::string_view TrimTrailing(std::string_view line)
 {
-    const std::size_t end = line.find_last_not_of(kTrailing);
-    return end == std::string_view::npos ? std::string_view() : line.substr(0, end + 1);
+    std::size_t end = line.size();
+    while (end != 0 && IsTrailing(line[end - 1]))
+        --end;
+    return line.substr(0, end);
 }
 
 std::string_view SkipBlanks(std::string_view text)
 {
-    const std::size_t begin = text.find_first_not_of(kBlanks);
+    const std::size_t begin = FirstWhere(text, 0, IsNotBlank);
     return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
 }
 
@@ -50,7 +82,7 @@ std::size_t KeywordBegin(std::string_view content, bool firstLine, std::size_t s
 {
     if (firstLine && content.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         skipped = std::max(skipped, kByteOrderMark.size());
-    const std::size_t begin = content.find_first_not_of(kBlanks, skipped);
+    const std::size_t begin = FirstWhere(content, skipped, IsNotBlank);
     return begin == std::string_view::npos ? content.size() : begin;
 }
 } // namespace
@@ -65,7 +97,7 @@ PackageFileParser::Keyword PackageFileParser::JudgeKeyword(std::string_view cont
     if (content[begin] == '#')
         return {Keyword::Fine, 0, {}};
     const std::string_view head = content.substr(begin, kShownNameBytes + 1);
-    const std::size_t end = head.find_first_of(kBlanks);
+    const std::size_t end = FirstWhere(head, 0, IsBlank);
     const bool cut = end == std::string_view::npos && head.size() > kShownNameBytes;
     if (end == std::string_view::npos && !cut && !complete)
         return {Keyword::Undecided, 0, {}};
@@ -157,7 +189,7 @@ bool PackageFileParser::FaultInContent(std::string_view line, std::size_t nul, c
 // latest: blanks and CRs only.
 bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error) const
 {
-    const std::size_t wrong = rest.find_first_not_of(kTrailing);
+    const std::size_t wrong = FirstWhere(rest, 0, IsNotTrailing);
     if (wrong == std::string_view::npos)
         return true;
     if (rest[wrong] == '\0')
@@ -192,7 +224,7 @@ bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& er
     if (line.empty() || line.front() == '#')
         return true;
 
-    const std::size_t keywordEnd = line.find_first_of(kBlanks);
+    const std::size_t keywordEnd = FirstWhere(line, 0, IsBlank);
     const std::string_view keyword = line.substr(0, keywordEnd);
     const std::string_view name =
         keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
@@ -211,7 +243,7 @@ bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& er
     }
     else if (!mCurrent)
         return Fail(error, mLineNumber, "element " + Quoted(name) + " comes before any package");
-    else if (!mCurrent->AddElement(name))
+    else if (!mCurrent->AddElement(name, mLines))
         return Fail(error, mLineNumber,
                     "element " + Quoted(name) + " is defined twice in package " + Quoted(mCurrent->Name()));
     return true;

@@ -3,6 +3,7 @@
 
 #include "Diagnostic.h"
 #include "LineNumber.h"
+#include "LinePool.h"
 #include "Package.h"
 #include "PackageTable.h"
 
@@ -65,6 +66,7 @@ private:
         bool parsed = false;                     // at its CR, after which only blanks and CRs may come
     } mStart;
     LineNumber mLineNumber = 0; // of the last line parsed
+    LinePool::Batch mLines;     // of the file's elements
     PackageTable mParsed;
     Package* mCurrent = nullptr;
 };

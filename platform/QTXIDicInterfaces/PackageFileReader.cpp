@@ -76,7 +76,7 @@ bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, Packa
     if (!mFile)
         return Fail(error, "is not a regular file");
     FileKind kind = FileKind::Other;
-    if (const std::error_code failed = mFile->Describe(kind, identity))
+    if (const std::error_code failed = mFile->Describe(kind, identity, state))
         return Fail(error, "cannot read the file: ", failed);
     switch (kind)
     {
@@ -87,8 +87,6 @@ bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, Packa
     case FileKind::Regular:
         break;
     }
-    if (const std::error_code failed = mFile->State(state))
-        return Fail(error, "cannot read the file: ", failed);
     return true;
 }
 
@@ -141,7 +139,11 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
         const std::string_view bytes(block, got);
         if (digest)
             digest->Add(bytes);
-        if (got != 0 && (!parser || parser->Feed(bytes, error)))
+        const bool fed = got != 0 && (!parser || parser->Feed(bytes, error));
+        // A short read that ends where the file ended when it was found is its end, as its
+        // state below confirms: a small file's load spares the read that would find it.
+        const bool ended = got == 0 || (fed && got < size && read == identified.size);
+        if (fed && !ended)
             continue;
         // At the end, or at the parser's first fault. A file written to meanwhile may have been
         // read in part, or in parts of two versions; that is also what a fault found in it most
@@ -149,7 +151,7 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
         FileState now;
         if (mFile->State(now) || !(now == identified))
             return Failed(error, Outcome::Changed, "changed while it was read");
-        return got == 0 ? Outcome::Read : Outcome::FaultInTheBytes;
+        return ended ? Outcome::Read : Outcome::FaultInTheBytes;
     }
 }
 } // namespace qtxidic_stand_in

@@ -6,9 +6,10 @@ file(REMOVE_RECURSE ${WORK})
 file(GLOB shipped ${BIN}/*.dll ${BIN}/*.pdb)
 file(COPY ${shipped} ${CALLER} DESTINATION ${WORK})
 get_filename_component(caller ${CALLER} NAME)
+# The status the process ends with is the debugger's choice, so the fault is read from the output.
 execute_process(COMMAND ${EMULATOR} ${WORK}/${caller} WORKING_DIRECTORY ${WORK}
-  OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result TIMEOUT 120)
-if(result EQUAL 0)
+  OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 120)
+if(NOT output MATCHES "Unhandled exception: page fault")
   message(FATAL_ERROR "${caller} did not fault:\n${output}")
 endif()
 set(frame "ZelDicMacroServices::GetElement[^\n]*\\[[^\n]*\\\\ZELDicMacro\\\\GetElement\\.cpp:[0-9]+\\] in zeldicmacro")

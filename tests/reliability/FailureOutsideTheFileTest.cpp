@@ -57,6 +57,14 @@ ChildRun InChild(const std::function<int()>& body)
 constexpr int kLoadedAfterward = 0;
 constexpr int kFirstLoadSucceeded = 1;
 constexpr int kSecondLoadFailed = 2;
+constexpr int kCouldNotSwitchUser = 3;
+
+// The child's effective user, or the child ends: a run as the wrong user would prove nothing.
+void BecomeUser(uid_t user)
+{
+    if (seteuid(user) != 0)
+        _exit(kCouldNotSwitchUser);
+}
 
 int FailThenLoad(const std::string& path, const std::string& package, const std::function<void()>& obstacle,
                  const std::function<void()>& cleared)
@@ -104,8 +112,7 @@ TEST(StandInFailureOutsideTheFileTest, AUserWithoutTheRightToReadIsNotRemembered
     const uid_t other = nobody->pw_uid;
     const ChildRun run = InChild([&] {
         return FailThenLoad(
-            file.Path(), "Read by root", [&] { static_cast<void>(seteuid(other)); },
-            [] { static_cast<void>(seteuid(0)); });
+            file.Path(), "Read by root", [&] { BecomeUser(other); }, [] { BecomeUser(0); });
     });
     EXPECT_EQ(run.status, kLoadedAfterward);
     EXPECT_EQ(run.diagnostics, file.Path() + ": cannot read the file: Permission denied\n");
@@ -128,8 +135,7 @@ TEST(StandInFailureOutsideTheFileTest, AnotherProcesssLeaseIsWaitedFor)
         const int leased = open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
         const bool held = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
         const char answer = held ? 'y' : 'n';
-        static_cast<void>(write(ready[1], &answer, 1));
-        if (!held)
+        if (write(ready[1], &answer, 1) != 1 || !held)
             _exit(0);
         const timespec patience = {30, 0};
         const bool asked = sigtimedwait(&broken, nullptr, &patience) == SIGIO;
@@ -138,9 +144,9 @@ TEST(StandInFailureOutsideTheFileTest, AnotherProcesssLeaseIsWaitedFor)
     }
     close(ready[1]);
     char answer = 'n';
-    static_cast<void>(read(ready[0], &answer, 1));
+    const bool told = read(ready[0], &answer, 1) == 1;
     close(ready[0]);
-    if (answer != 'y')
+    if (!told || answer != 'y')
     {
         waitpid(holder, nullptr, 0);
         GTEST_SKIP() << "this file system grants no lease";

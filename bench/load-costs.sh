@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# What loads cost, in this tree and, given a revision, in that revision's libraries beside it,
+# both built alike (Release, by $CXX or g++), over the same files (bench/LoadCosts.cpp):
+# instructions per element line and per one-element package (callgrind, a file of 100,000 of
+# either), instructions and system calls per load of a small file, and the time of a load of
+# one of 10,000 small files in runs of the two that alternate, pinned as bench/run.sh pins.
+#   bash bench/load-costs.sh [REVISION [PAIRS]]
+set -euo pipefail
+source "$(dirname "$0")/../scripts/common.sh"
+
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind strace git
+compiler=${CXX:-g++}
+work="$root/build/load-costs/$(basename "$compiler")"
+pairs=${2:-5}
+
+# SOURCE BUILD: builds the libraries of SOURCE in BUILD and the program beside them.
+build() {
+  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_TESTS=OFF \
+    -DZELDICMACRO_BUILD_EXAMPLES=OFF >/dev/null
+  cmake --build "$2" -j "$jobs" --target ZELDicMacro >/dev/null
+  "$compiler" -O2 -std=c++17 -I"$1/ZELDicMacro" -I"$1/platform" "$root/bench/LoadCosts.cpp" -L"$2/bin" \
+    -lZELDicMacro -lQTXIDicInterfaces -lVELLIB -Wl,-rpath,"$2/bin" -o "$2/zeldic-load-costs"
+}
+
+files="$work/files"
+# BUILD NAME: the counts of BUILD's program.
+counts() {
+  local program="$1/zeldic-load-costs" what total calls
+  for what in elements packages small; do
+    total=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
+      --toggle-collect='*Counted*' "$program" "$what" "$files" 2>&1 | sed -n 's/.*Collected : //p')
+    [ "$what" = small ] && per=10000 || per=100000
+    echo "$2: $what, $(( total / per )) instructions a line" | sed 's/small, \(.*\) a line/small files, \1 a load/'
+  done
+  calls=$(strace -f -c -o /dev/stdout "$program" small "$files" | awk '$NF == "total" { print $4 }')
+  # Less the process's own start and end, counted over a run that loads nothing.
+  base=$(strace -f -c -o /dev/stdout "$program" none "$files" 2>/dev/null | awk '$NF == "total" { print $4 }' || true)
+  awk -v c="$calls" -v b="${base:-0}" -v n="$2" 'BEGIN { printf "%s: small files, %.2f system calls a load\n", n, (c - b) / 10000 }'
+}
+
+build "$root" "$work/tree"
+rm -rf "$files" && "$work/tree/zeldic-load-costs" write "$files"
+counts "$work/tree" tree
+[ $# -ge 1 ] || exit 0
+rm -rf "$work/revision" && mkdir -p "$work/revision"
+git -C "$root" archive "$1" | tar -x -C "$work/revision"
+build "$work/revision" "$work/revision/build"
+counts "$work/revision/build" "$1"
+
+cpus=$(nproc --all)
+pin=(taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}")
+ratios=()
+for pair in $(seq "$pairs"); do
+  tree=$("${pin[@]}" "$work/tree/zeldic-load-costs" small "$files" | awk '{ print $2 }')
+  before=$("${pin[@]}" "$work/revision/build/zeldic-load-costs" small "$files" | awk '{ print $2 }')
+  echo "pair $pair: small file load, tree $tree us, $1 $before us"
+  ratios+=("$(awk -v t="$tree" -v b="$before" 'BEGIN { printf "%.3f", t / b }')")
+done
+printf '%s\n' "${ratios[@]}" | sort -n | awk '{ r[NR] = $1 } END { printf "small file load, tree / '"$1"' per pair: median %.2f (%.2f-%.2f)\n", r[int((NR + 1) / 2)], r[1], r[NR] }'
