@@ -8,6 +8,7 @@
 #   bash bench/hit-times.sh [--windows] REVISION [PAIRS]
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
+source "$root/bench/common.sh"
 
 windows=
 if [ "${1:-}" = --windows ]; then
@@ -32,9 +33,7 @@ fi
 
 # SOURCE BUILD: builds the libraries of SOURCE in BUILD and the timing program beside them.
 build() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_TESTS=OFF \
-    -DZELDICMACRO_BUILD_EXAMPLES=OFF "${configure[@]}" >/dev/null
-  cmake --build "$2" -j "$jobs" --target ZELDicMacro >/dev/null
+  build_libraries "$1" "$2" "${configure[@]}"
   local compiler
   compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$2"/CMakeFiles/*/CMakeCXXCompiler.cmake)
   local link=(-L"$2/bin" -Wl,-rpath,"$2/bin" -lZELDicMacro -lQTXIDicInterfaces -lVELLIB)
@@ -45,13 +44,11 @@ build() {
 }
 
 build "$root" "$work/tree"
-rm -rf "$work/revision" && mkdir -p "$work/revision"
-git -C "$root" archive "$revision" | tar -x -C "$work/revision"
+unpack_revision "$revision" "$work/revision"
 build "$work/revision" "$work/revision/build"
 [ -z "$windows" ] || keep_wine_server "$work"
 
-cpus=$(nproc --all)
-pin=(taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}")
+pin=(taskset -c "$(bench_cpus)")
 # BUILD: one run of the program of BUILD on the sample, by its short name.
 run() {
   local program=("$1/bin/zeldic-hit-times")

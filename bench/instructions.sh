@@ -7,6 +7,7 @@
 #   bash bench/instructions.sh [-O2] [REVISION]
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
+source "$root/bench/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind git
 hits=10000
@@ -21,9 +22,7 @@ fi
 
 # SOURCE BUILD: builds the libraries of SOURCE in BUILD and prints the count of each hit.
 count() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_TESTS=OFF \
-    -DZELDICMACRO_BUILD_EXAMPLES=OFF "${flags[@]}" >/dev/null
-  cmake --build "$2" -j "$jobs" --target ZELDicMacro >/dev/null
+  build_libraries "$1" "$2" "${flags[@]}"
   local bin="$2/bin"
   "$compiler" -O2 -std=c++17 -I"$1/ZELDicMacro" -I"$1/platform" "$root/bench/HitInstructions.cpp" -L"$bin" \
     -lZELDicMacro -lQTXIDicInterfaces -lVELLIB -Wl,-rpath,"$bin" -o "$2/zeldic-hit-instructions"
@@ -40,8 +39,7 @@ count() {
 read -r -d '' package element < <(count "$root" "$work/tree"; printf '\0') || true
 echo "instructions per hit, this tree: GetPackage $package, GetElement $element"
 if [ $# -eq 1 ]; then
-  rm -rf "$work/revision" && mkdir -p "$work/revision"
-  git -C "$root" archive "$1" | tar -x -C "$work/revision"
+  unpack_revision "$1" "$work/revision"
   read -r -d '' packageBefore elementBefore < <(count "$work/revision" "$work/revision/build"; printf '\0') || true
   echo "instructions per hit, $1: GetPackage $packageBefore, GetElement $elementBefore"
   awk -v p="$package" -v pb="$packageBefore" -v e="$element" -v eb="$elementBefore" \

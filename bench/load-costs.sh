@@ -7,6 +7,7 @@
 #   bash bench/load-costs.sh [REVISION [PAIRS]]
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
+source "$root/bench/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind strace git
 compiler=${CXX:-g++}
@@ -15,9 +16,7 @@ pairs=${2:-5}
 
 # SOURCE BUILD: builds the libraries of SOURCE in BUILD and the program beside them.
 build() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELDICMACRO_BUILD_TESTS=OFF \
-    -DZELDICMACRO_BUILD_EXAMPLES=OFF >/dev/null
-  cmake --build "$2" -j "$jobs" --target ZELDicMacro >/dev/null
+  build_libraries "$1" "$2"
   "$compiler" -O2 -std=c++17 -I"$1/ZELDicMacro" -I"$1/platform" "$root/bench/LoadCosts.cpp" -L"$2/bin" \
     -lZELDicMacro -lQTXIDicInterfaces -lVELLIB -Wl,-rpath,"$2/bin" -o "$2/zeldic-load-costs"
 }
@@ -42,13 +41,11 @@ build "$root" "$work/tree"
 rm -rf "$files" && "$work/tree/zeldic-load-costs" write "$files"
 counts "$work/tree" tree
 [ $# -ge 1 ] || exit 0
-rm -rf "$work/revision" && mkdir -p "$work/revision"
-git -C "$root" archive "$1" | tar -x -C "$work/revision"
+unpack_revision "$1" "$work/revision"
 build "$work/revision" "$work/revision/build"
 counts "$work/revision/build" "$1"
 
-cpus=$(nproc --all)
-pin=(taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}")
+pin=(taskset -c "$(bench_cpus)")
 ratios=()
 for pair in $(seq "$pairs"); do
   tree=$("${pin[@]}" "$work/tree/zeldic-load-costs" small "$files" | awk '{ print $2 }')

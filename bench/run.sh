@@ -5,14 +5,14 @@
 # cycles of a host and the memory of loads. Extra arguments go to the benchmark program.
 set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
+source "$root/bench/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" libbenchmark-dev gnuplot-nox jq
 build="$root/build/bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j "$jobs" --target zeldic_bench zeldic_load_cycle_bench zeldic_memory_bench
 results="$build/results.json"
-cpus=$(nproc --all)
-taskset -c "${ZELDIC_BENCH_CPUS:-$(( cpus > 8 ? cpus - 8 : 0 ))-$(( cpus - 1 ))}" "$build/bin/zeldic_bench" \
+taskset -c "$(bench_cpus)" "$build/bin/zeldic_bench" \
   --benchmark_out="$results" --benchmark_out_format=json "$@"
 if [ $# -eq 0 ]; then
   gnuplot -e "results='$results'; picture='$root/bench/cost.png'" "$root/bench/plot.gp"
