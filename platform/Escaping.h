@@ -8,21 +8,28 @@
 
 namespace escaping
 {
-// How one byte is shown: control bytes, and the bytes in alsoEscaped, as \xNN. A quoted name
-// escapes its quotes and backslashes, while a file name keeps them, so that Windows paths read
-// as typed. Needs no memory: the text is built in shown.
-inline std::string_view Byte(char c, std::string_view alsoEscaped, char (&shown)[4])
+// One byte as \xNN, whatever it is, built in shown.
+inline std::string_view Hex(char c, char (&shown)[4])
 {
     static constexpr char kHex[] = "0123456789abcdef";
     const auto byte = static_cast<unsigned char>(c);
-    shown[0] = c;
-    if (byte >= 0x20 && byte != 0x7F && alsoEscaped.find(c) == std::string_view::npos)
-        return {shown, 1};
     shown[0] = '\\';
     shown[1] = 'x';
     shown[2] = kHex[byte >> 4];
     shown[3] = kHex[byte & 0xF];
     return {shown, 4};
+}
+
+// How one byte is shown: control bytes, and the bytes in alsoEscaped, as \xNN. A quoted name
+// escapes its quotes and backslashes, while a file name keeps them, so that Windows paths read
+// as typed. Needs no memory: the text is built in shown.
+inline std::string_view Byte(char c, std::string_view alsoEscaped, char (&shown)[4])
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || alsoEscaped.find(c) != std::string_view::npos)
+        return Hex(c, shown);
+    shown[0] = c;
+    return {shown, 1};
 }
 
 // What follows a text cut short.

@@ -1,6 +1,8 @@
 // Narrow text for a standard stream that takes wide characters.
 #include "StreamText.h"
 
+#include "Escaping.h"
+
 #include <cwchar>
 
 namespace stream_text
@@ -26,7 +28,6 @@ void WriteWide(std::FILE* stream, const char* text, std::size_t length)
 {
     // Room for a report line at once; a longer text goes in pieces, still under the lock.
     constexpr std::size_t kPiece = 256;
-    constexpr char kDigits[] = "0123456789abcdef";
     wchar_t piece[kPiece + 1];
     std::size_t used = 0;
     std::mbstate_t state{};
@@ -44,11 +45,9 @@ void WriteWide(std::FILE* stream, const char* text, std::size_t length)
         if (taken == 0 || taken > length - at)
         {
             // Not a character of the locale, or a NUL, which would end the wide string early.
-            const auto byte = static_cast<unsigned char>(text[at]);
-            piece[used++] = L'\\';
-            piece[used++] = L'x';
-            piece[used++] = static_cast<wchar_t>(kDigits[byte >> 4]);
-            piece[used++] = static_cast<wchar_t>(kDigits[byte & 15]);
+            char shown[4];
+            for (const char c : escaping::Hex(text[at], shown))
+                piece[used++] = static_cast<wchar_t>(c);
             state = std::mbstate_t{};
             ++at;
             continue;
