@@ -2,9 +2,12 @@
 #include "LinePool.h"
 
 #include "CacheLine.h"
+#include "Invariant.h"
 #include "Sanitizers.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -40,6 +43,11 @@ struct Block
     FreeLine* freed = nullptr;
     std::size_t carved = 0; // lines given out at least once
     std::size_t used = 0;   // lines that objects hold
+#ifdef ZELDIC_INVARIANTS_CHECKED
+    // Which lines objects hold, so that a line freed twice, or never handed out, is told from
+    // one held: either would put the line on the list twice and hand it to two objects.
+    std::bitset<kLinesPerBlock> held;
+#endif
 };
 
 struct Pool
@@ -91,8 +99,27 @@ Block& NewBlock(Pool& pool)
     return block;
 }
 
+// The line's index in its block, in builds that check it.
+[[maybe_unused]] std::size_t IndexOf(const Block& block, const void* line)
+{
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(line) - block.lines) / kCacheLine;
+}
+
+// Whether line is one of the pool's lines: inside a block, on a line's boundary. As addresses,
+// since a foreign line lies in no block.
+[[maybe_unused]] bool IsPoolLine(const Pool& pool, const void* line)
+{
+    const auto above = pool.blocks.upper_bound(static_cast<const unsigned char*>(line));
+    if (above == pool.blocks.begin())
+        return false;
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(line) - reinterpret_cast<std::uintptr_t>(std::prev(above)->first);
+    return offset < kBlockBytes && offset % kCacheLine == 0;
+}
+
 Block& BlockOf(Pool& pool, const void* line)
 {
+    ZELDIC_INVARIANT("a freed line is one of the pool's", IsPoolLine(pool, line));
     return std::prev(pool.blocks.upper_bound(static_cast<const unsigned char*>(line)))->second;
 }
 
@@ -102,6 +129,7 @@ void* Take(Pool& pool)
     if (!pool.open)
         PushOpen(pool, NewBlock(pool));
     Block& block = *pool.open;
+    ZELDIC_INVARIANT("an open block has a line to give", block.used < kLinesPerBlock);
     if (&block == pool.spare)
         pool.spare = nullptr;
     void* line;
@@ -115,6 +143,11 @@ void* Take(Pool& pool)
     else
         line = block.lines + kCacheLine * block.carved++;
     ASAN_UNPOISON_MEMORY_REGION(line, kCacheLine);
+#ifdef ZELDIC_INVARIANTS_CHECKED
+    ZELDIC_INVARIANT("a line is handed to one object at a time", !block.held[IndexOf(block, line)]);
+    block.held.set(IndexOf(block, line));
+    ZELDIC_INVARIANT("a block counts the lines that objects hold", block.used + 1 == block.held.count());
+#endif
     if (++block.used == kLinesPerBlock)
         Unlink(pool, block);
     return line;
@@ -124,6 +157,12 @@ void* Take(Pool& pool)
 void Give(Pool& pool, void* line) noexcept
 {
     Block& block = BlockOf(pool, line);
+#ifdef ZELDIC_INVARIANTS_CHECKED
+    // Before the line is written: under AddressSanitizer a line freed twice is poisoned.
+    ZELDIC_INVARIANT("a line is freed once, by the object that held it", block.held[IndexOf(block, line)]);
+    block.held.reset(IndexOf(block, line));
+    ZELDIC_INVARIANT("a block counts the lines that objects hold", block.used - 1 == block.held.count());
+#endif
     if (block.used-- == kLinesPerBlock)
         PushOpen(pool, block);
     block.freed = new (line) FreeLine{block.freed}; // a line freed twice is poisoned here already

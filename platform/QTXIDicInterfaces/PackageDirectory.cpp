@@ -1,6 +1,7 @@
 // The published packages: look-ups take no lock while loads add to them.
 #include "PackageDirectory.h"
 
+#include "Invariant.h"
 #include "NameEquality.h"
 #include "NameHash.h"
 #include "TableMemory.h"
@@ -43,7 +44,12 @@ void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Pack
 {
     std::size_t index = tag & mask;
     while (At(index).package.load(std::memory_order_relaxed))
+    {
         index = (index + 1) & mask;
+        // Back where it began: the table is full, and every walk past a free slot would go on
+        // for ever, a reader's too.
+        ZELDIC_INVARIANT("a walk of the directory's table ends at a free slot", index != (tag & mask));
+    }
     Slot& slot = At(index);
     slot.tag.store(tag, std::memory_order_relaxed);
     slot.load.store(load, std::memory_order_relaxed);
@@ -72,8 +78,15 @@ void PackageDirectory::GrowFor(std::size_t count)
     {
         const Slot& slot = mTable->At(index);
         if (Package* const package = slot.package.load(std::memory_order_relaxed))
+        {
+            // The copy counts the loads completed so far: a slot of a later one would be hidden
+            // from readers of the grown table for good.
+            ZELDIC_INVARIANT("a filled slot's load is a completed one",
+                             slot.load.load(std::memory_order_relaxed) != 0 &&
+                                 slot.load.load(std::memory_order_relaxed) <= mLoads);
             grown->Insert(slot.tag.load(std::memory_order_relaxed), slot.load.load(std::memory_order_relaxed), package,
                           std::memory_order_relaxed);
+        }
     }
     grown->completedLoads.store(mLoads, std::memory_order_relaxed);
     mPublished.store(grown.get(), std::memory_order_release);
@@ -84,14 +97,23 @@ void PackageDirectory::GrowFor(std::size_t count)
 bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, const Package*& defined)
 {
     const std::lock_guard<std::mutex> lock(mPublishing);
+    // Else a reader would miss the packages of completed loads, or see them in a table that no
+    // later load fills.
+    ZELDIC_INVARIANT("the published table is the current one and counts every completed load",
+                     mPublished.load(std::memory_order_relaxed) == mTable.get() &&
+                         mTable->completedLoads.load(std::memory_order_relaxed) == mLoads);
     parsed = nullptr;
     for (const auto& [name, package] : packages)
+    {
+        // A name placed by another hash than a reader's would never be found.
+        ZELDIC_INVARIANT("a parsed name's hash is the directory's", name.hash == HashName(mSeed, name.name));
         if (const Package* const existing = mTable->Find(name.name, Tag(name.hash)).package)
             if (!parsed || package->Line() < parsed->Line())
             {
                 parsed = package.get();
                 defined = existing;
             }
+    }
     if (parsed)
         return false;
     if (packages.empty())
@@ -105,6 +127,8 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
         mTable->Insert(Tag(name.hash), load, package.get(), std::memory_order_release);
     mTable->completedLoads.store(load, std::memory_order_release);
     mCount += packages.size();
+    // The room that keeps every walk short and lets it end: GrowFor's bound.
+    ZELDIC_INVARIANT("the directory's table is at most half full", 2 * mCount <= mTable->mask + 1);
     mLoaded.push_back(std::move(packages));
     packages.clear();
     mLoads = load;
