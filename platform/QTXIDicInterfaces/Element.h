@@ -21,6 +21,7 @@ public:
     // Each element on a cache line of its own: threads on neighbouring elements then write
     // their counts on lines apart. A look-up reads the name on the line of the element it
     // finds, whose count its caller writes anyway, and of no other but on a match of hashes.
+    // bench/ElementLines.cpp (zeldic_element_lines): neighbours, 4 threads.
     static void* operator new(std::size_t) { return LinePool::Allocate(); }
     static void* operator new(std::size_t, LinePool::Batch& lines) { return lines.Allocate(); }
     static void operator delete(void* line) { LinePool::Free(line); }

@@ -15,12 +15,14 @@ namespace qtxidic_stand_in
 // per entry and no node of its own, so that a load allocates once per element and a
 // look-up touches the slot array and the element it finds. Written by hand: a slot is half
 // the bytes of an open-addressing map's bucket at hand, which keeps a load of a million
-// elements within its memory goal.
+// elements within its memory goal. bench: LoadPackage/1000000, bytes_per_element against
+// StdUnorderedSet_read/1000000.
 class ElementTable
 {
 public:
     // The element of that name, still owned by the table; null when there is none. Inline in
     // the package's look-up, which a call would cost a tenth more on i686.
+    // bench/instructions.sh, CXX=i686-linux-gnu-g++: GetElement.
     [[gnu::always_inline]] Element* Find(std::string_view name) const
     {
         if (mSlots.empty())
@@ -41,7 +43,7 @@ private:
     };
 
     // The slot holding name, or else the free slot where it belongs. Forced inline into the
-    // look-up, where -O2 and -O3 alike left a call.
+    // look-up, where -O2 and -O3 alike left a call. bench/instructions.sh -O2: GetElement.
     [[gnu::always_inline]] std::size_t Probe(std::string_view name, std::size_t hash) const
     {
         // Never full (see GrowIfFull), so the walk ends at a free slot at the latest.

@@ -25,7 +25,8 @@ struct HalfSipSeed : SipWords<std::uint32_t>
 };
 
 // HalfSipHash with c rounds per four bytes and d rounds at the end: HalfSipHash-2-4 is the
-// published function, HalfSipHash-1-3 the faster one for hash tables.
+// published function, HalfSipHash-1-3 the faster one for hash tables. Forced inline:
+// bench/instructions.sh -O2, CXX=i686-linux-gnu-g++: both hits.
 template <int c, int d>
 [[gnu::always_inline]] inline std::uint32_t HalfSipHash(const HalfSipSeed& seed, std::string_view bytes) noexcept
 {

@@ -6,6 +6,7 @@
 // Lines are carved from large blocks, so that an object costs one line and no heap header,
 // and a freed line is reused. A block whose lines are all freed goes back to the heap, but
 // for one kept for the next lines: a load that fails gives its lines back.
+// bench/ElementLines.cpp (zeldic_element_lines): neighbours, 4 threads.
 namespace qtxidic_stand_in::LinePool
 {
 // A line, aligned to it; throws std::bad_alloc when no block can be had.
@@ -16,7 +17,8 @@ void Free(void* line) noexcept;
 // The lines of one run of allocations on one thread, a load's: taken from the pool in runs
 // that grow to kLongestRun, under one lock each, and handed out without one. A lock per
 // element cost a load of many elements a tenth of its time. The lines not handed out go back
-// as the batch ends, so that their block can too.
+// as the batch ends, so that their block can too. bench/load-costs.sh: instructions per
+// element line.
 class Batch
 {
 public:

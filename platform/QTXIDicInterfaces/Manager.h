@@ -20,6 +20,7 @@
 namespace qtxidic_stand_in
 {
 // On lines of its own: every call reads it, and no count of another object may share them.
+// bench: GetPackage_threads_own/16/threads:8.
 class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QTXIDicMgr>
 {
 public:

@@ -24,6 +24,7 @@ bool SameWords(const char* left, const char* right, std::size_t size)
 
 // Names up to sixteen bytes, nearly all of them, are compared inline in two pairs of loads
 // that may overlap: a call of memcmp would cost more than the comparison.
+// bench/instructions.sh: both hits.
 inline bool SameName(std::string_view left, std::string_view right) noexcept
 {
     using namespace name_equality_internal;

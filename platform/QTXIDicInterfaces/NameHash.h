@@ -15,6 +15,7 @@ namespace name_hash_internal
 {
 // The variant of the machine's word: on 32-bit machines HalfSipHash, whose 32-bit words cost
 // a hit no more than the unkeyed hash did; SipHash's 64-bit ones cost it half as much again.
+// bench/instructions.sh, CXX=i686-linux-gnu-g++, and bench/hit-times.sh --windows: both hits.
 template <bool wide>
 struct Variant
 {
@@ -55,13 +56,14 @@ const NameSeed& ProcessSeed();
 
 // The key for a table that holds names already: the insert that hashed them drew it, before
 // the table was published. A hit thus reads it in place, with no call and no check.
+// bench/instructions.sh: GetElement.
 inline const NameSeed& DrawnSeed() noexcept
 {
     return name_hash_internal::gDrawnSeed;
 }
 
 // Every look-up hashes its name, and inlined the hash is a tenth cheaper: forced, as -O2,
-// which Debian builds with, would leave a call.
+// which Debian builds with, would leave a call. bench/instructions.sh -O2: both hits.
 [[gnu::always_inline]] inline std::size_t HashName(const NameSeed& seed, std::string_view name) noexcept
 {
     return name_hash_internal::Chosen::Hash(seed, name);

@@ -68,6 +68,7 @@ public:
     const std::error_code& FindError() const { return mFindError; }
 
     // One call tells all: each call costs a load of a small file a tenth of its time.
+    // bench/load-costs.sh: system calls per small file.
     std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const override
     {
         struct statx info = {};

@@ -38,6 +38,7 @@ public:
     // end may lie on a third line. Forced inline: GCC takes a call of nothing but prefetches
     // for one without effect and drops it. Where the target has no prefetch instruction (the
     // i686 baseline of 32-bit Windows and Debian's i386), this is empty.
+    // bench: GetPackage_hit_shuffled/1000000, with and without them.
     [[gnu::always_inline]] void PrefetchForHit() const
     {
         __builtin_prefetch(this, 1);
@@ -55,13 +56,13 @@ private:
     LineNumber mLine;
     ElementTable mElements;
     // Last, a line away from the count: a look-up reads it while other threads that hold the
-    // package write the count.
+    // package write the count. bench: GetPackage_threads_one/16/threads:8.
     std::string mName;
 };
 
 // Threads that hold different packages write their counts: as a package is larger than a cache
 // line, no two counts share one, wherever the heap puts them. Aligning each package instead
-// would leave a free fragment of the heap beside each.
+// would leave a free fragment of the heap beside each. bench: GetPackage_threads_own/16/threads:8.
 static_assert(sizeof(Package) >= kCacheLine);
 
 using PackageRef = DictionaryOwned<Package>;

@@ -27,7 +27,7 @@ namespace qtxidic_stand_in
 // be read without a lock while another thread adds to it.
 // A slot keeps bits of its name's hash, so that a look-up reads no line of another package,
 // whose reference count other threads write: a hit reads its slot and its package, whose
-// count the caller's reference writes anyway.
+// count the caller's reference writes anyway. bench: GetPackage_threads_own/16/threads:8.
 class PackageDirectory
 {
 public:
@@ -39,7 +39,7 @@ public:
 
     // Any thread at any time: the package of that name, owned by the directory for as long as
     // it lives; null when there is none. Inline in the manager's look-up, which a call would
-    // cost a tenth more on i686.
+    // cost a tenth more on i686. bench/instructions.sh, CXX=i686-linux-gnu-g++: GetPackage.
     [[gnu::always_inline]] Package* Find(std::string_view name) const noexcept
     {
         const Table& table = *mPublished.load(std::memory_order_acquire);
@@ -60,7 +60,8 @@ public:
 private:
     // The package is stored last and read first, so a reader that sees it sees the rest. A
     // load number of 32 bits suffices: only loads of at least one package, which stays for
-    // good, take one. Aligned to its size, so that no slot straddles two cache lines.
+    // good, take one. Aligned to its size, so that no slot straddles two cache lines; a flat
+    // array of them, each read once. bench: GetPackage_hit_shuffled/1000000.
     struct alignas(16) Slot
     {
         std::atomic<std::uint32_t> tag{0};  // the low bits of the name's hash
@@ -74,6 +75,7 @@ private:
         std::uint32_t load;
     };
 
+    // On lines of its own, which every look-up reads. bench: GetPackage_threads_own/16/threads:8.
     struct alignas(kCacheLine) Table
     {
         explicit Table(std::size_t size);

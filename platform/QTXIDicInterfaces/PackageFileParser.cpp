@@ -15,6 +15,7 @@ constexpr std::string_view kCrInsideTheLine = "CR inside the line (lines end in 
 
 // Scanned by hand: over sets of two or three bytes the standard's searches call memchr once a
 // byte, which cost a load a third of its instructions.
+// bench/load-costs.sh: instructions per element line.
 bool IsBlank(char byte)
 {
     return byte == ' ' || byte == '\t';

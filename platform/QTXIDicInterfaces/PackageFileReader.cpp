@@ -13,6 +13,7 @@ namespace qtxidic_stand_in
 namespace
 {
 // In large blocks: a character at a time costs more than parsing the file.
+// bench/load-costs.sh: instructions per element line.
 constexpr std::size_t kBlockBytes = 1 << 16;
 
 bool Fail(PackageFileError& error, std::string what)

@@ -24,7 +24,8 @@ struct SipSeed : SipWords<std::uint64_t>
 };
 
 // SipHash with c rounds per eight bytes and d rounds at the end: SipHash-2-4 is the
-// published function, SipHash-1-3 the faster one that hash tables use.
+// published function, SipHash-1-3 the faster one that hash tables use. Forced inline:
+// bench/instructions.sh -O2: both hits.
 template <int c, int d>
 [[gnu::always_inline]] inline std::uint64_t SipHash(const SipSeed& seed, std::string_view bytes) noexcept
 {

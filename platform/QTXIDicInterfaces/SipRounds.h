@@ -44,6 +44,7 @@ struct State : SipWords<Word>
     explicit State(const SipWords<Word>& seed) : SipWords<Word>(seed) {}
 
     // Unrolled at compile time: -O2 would keep the finishing rounds a loop with a counter.
+    // bench/instructions.sh -O2: both hits.
     template <int count>
     [[gnu::always_inline]] void Rounds()
     {
@@ -94,6 +95,7 @@ Word Load(const unsigned char* bytes)
 
 // The bytes after the last whole word, in the low bits of a word, in at most two loads that
 // may overlap: a name is short, and a loop over its bytes would cost as much as a round.
+// bench/instructions.sh: both hits.
 template <class Word>
 [[gnu::always_inline]] inline Word Tail(const unsigned char* bytes, std::size_t size)
 {
@@ -113,6 +115,7 @@ template <class Word>
 
 // The state after c rounds per word and d at the end, which each variant folds into its
 // result. Everything the hash calls is forced inline too: -O2 leaves some of it out of line.
+// bench/instructions.sh -O2: both hits.
 template <int c, int d, class Word>
 [[gnu::always_inline]] inline State<Word> Compress(const SipWords<Word>& seed, std::string_view bytes) noexcept
 {

@@ -23,6 +23,7 @@ void* AllocateTableMemory(std::size_t bytes)
     if (posix_memalign(&memory, alignment, bytes) != 0)
         throw std::bad_alloc();
     // Only a request: without such pages the table works the same, a little slower.
+    // bench: GetPackage_hit_shuffled/1000000.
     if (alignment == kLargePage)
         madvise(memory, bytes, MADV_HUGEPAGE);
     return memory;
