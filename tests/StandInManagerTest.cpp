@@ -114,16 +114,7 @@ TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
     ASSERT_EQ(LoadFile(file.Path()), S_OK);
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    // References of the package and its element while the caller holds one of each.
-    const auto held = [&manager]() -> std::pair<ULONG, ULONG> {
-        ComPtr<QTXIDicPackage> package;
-        EXPECT_EQ(manager->FindPackage(WYMString("Over-released"), package.put()), S_OK);
-        if (!package)
-            return {0, 0};
-        ComPtr<QTXIDicElement> element;
-        EXPECT_EQ(package->FindElement(WYMString("Kept"), element.put()), S_OK);
-        return {References(package.get()), element ? References(element.get()) : 0};
-    };
+    const auto held = [&manager] { return References(*manager.get(), "Over-released", "Kept"); };
     const std::pair<ULONG, ULONG> before = held();
     EXPECT_EQ(before, (std::pair<ULONG, ULONG>(2, 2))) << "the dictionary's reference and the caller's";
 
