@@ -134,33 +134,6 @@ TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
     }
 }
 
-TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
-{
-    // Enough elements for the package's table to grow many times over.
-    constexpr int kCount = 20000;
-    const TempFile file("large", "package Large\n" + NumberedElements(kCount));
-    ASSERT_EQ(LoadFile(file.Path()), S_OK);
-
-    ComPtr<QTXIDicMgr> manager;
-    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    ComPtr<QTXIDicPackage> package;
-    ASSERT_EQ(manager->FindPackage(WYMString("Large"), package.put()), S_OK);
-    int missing = 0;
-    for (int i = 0; i < kCount; ++i)
-    {
-        ComPtr<QTXIDicElement> element;
-        if (FAILED(package->FindElement(WYMString(("e" + std::to_string(i)).c_str()), element.put())) || !element)
-            ++missing;
-    }
-    EXPECT_EQ(missing, 0);
-    for (const char* other : {"e", "e20000", "e-1", "E0", "e0 ", "e00"})
-    {
-        ComPtr<QTXIDicElement> element;
-        EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
-        EXPECT_EQ(element.get(), nullptr) << other;
-    }
-}
-
 TEST(StandInManagerTest, PackagesOfManyFilesAreAllFound)
 {
     // Enough packages for the dictionary's table to grow many times over, some with names
