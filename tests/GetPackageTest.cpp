@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -41,44 +42,24 @@ struct GetPackageCase
         fileName = file;
         return *this;
     }
-    GetPackageCase& GetMgr(HRESULT result, bool handsBack)
-    {
-        getMgr = {result, handsBack};
-        return *this;
-    }
-    GetPackageCase& Init(HRESULT result)
-    {
-        init = result;
-        return *this;
-    }
-    GetPackageCase& FirstFind(HRESULT result, bool handsBack)
-    {
-        firstFind = {result, handsBack};
-        return *this;
-    }
-    GetPackageCase& Load(HRESULT result)
-    {
-        load = result;
-        return *this;
-    }
-    GetPackageCase& SecondFind(HRESULT result, bool handsBack)
-    {
-        secondFind = {result, handsBack};
-        return *this;
-    }
+    GetPackageCase& GetMgr(HRESULT result, bool handsBack) { return With(getMgr, {result, handsBack}); }
+    GetPackageCase& Init(HRESULT result) { return With(init, result); }
+    GetPackageCase& FirstFind(HRESULT result, bool handsBack) { return With(firstFind, {result, handsBack}); }
+    GetPackageCase& Load(HRESULT result) { return With(load, result); }
+    GetPackageCase& SecondFind(HRESULT result, bool handsBack) { return With(secondFind, {result, handsBack}); }
     GetPackageCase& Writes(std::initializer_list<const char*> messages)
     {
-        output = ReportLines(kGetPackagePrefix, messages);
-        return *this;
+        return With(output, ReportLines(kGetPackagePrefix, messages));
     }
-    GetPackageCase& Returns(Returned which)
+    GetPackageCase& Returns(Returned which) { return With(returned, which); }
+    GetPackageCase& Calls(CallLog log) { return With(calls, std::move(log)); }
+
+private:
+    // Each setter sets one field and hands the row back for the next.
+    template <class Field>
+    GetPackageCase& With(Field& field, Field value)
     {
-        returned = which;
-        return *this;
-    }
-    GetPackageCase& Calls(CallLog log)
-    {
-        calls = std::move(log);
+        field = std::move(value);
         return *this;
     }
 };

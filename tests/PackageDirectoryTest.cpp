@@ -25,18 +25,28 @@ std::string Name(int load, int index)
     return "L" + std::to_string(load) + "." + std::to_string(index);
 }
 
-// The packages of one load, named Name(load, 0), Name(load, 1), ...
-PackageTable Packages(int load, int count)
+// Packages of the given names, the i-th defined on line i + 1.
+PackageTable Packages(const std::vector<std::string>& names)
 {
     PackageTable packages;
     const auto file = std::make_shared<const std::string>("directory.pkg");
-    for (int index = 0; index < count; ++index)
+    for (std::size_t index = 0; index < names.size(); ++index)
     {
-        PackageRef package(new Package(Name(load, index), file, 1));
+        PackageRef package(new Package(names[index], file, index + 1));
         const std::string_view key = package->Name();
         packages.emplace(key, std::move(package));
     }
     return packages;
+}
+
+// The packages of one load, named Name(load, 0), Name(load, 1), ...
+PackageTable Packages(int load, int count)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index)
+        names.push_back(Name(load, index));
+    return Packages(names);
 }
 
 // Packages of names that the directory does not hold yet.
@@ -51,6 +61,15 @@ bool Has(const PackageDirectory& directory, const std::string& name)
 {
     const Package* const found = directory.Find(name);
     return found && found->Name() == name;
+}
+
+// How many packages of that load the directory does not find.
+int MissingOfLoad(const PackageDirectory& directory, int load, int count)
+{
+    int missing = 0;
+    for (int index = 0; index < count; ++index)
+        missing += Has(directory, Name(load, index)) ? 0 : 1;
+    return missing;
 }
 
 struct GrowthCase
@@ -83,8 +102,7 @@ TEST_P(PackageDirectoryGrowthTest, FindsEveryPackageAndNoOtherAfterEachLoad)
         total += loads[load];
         int missing = 0;
         for (int earlier = 0; earlier <= load; ++earlier)
-            for (int index = 0; index < loads[earlier]; ++index)
-                missing += Has(directory, Name(earlier, index)) ? 0 : 1;
+            missing += MissingOfLoad(directory, earlier, loads[earlier]);
         EXPECT_EQ(missing, 0) << "after load " << load << ", " << total << " packages in all";
         for (const std::string& other : {Name(load, loads[load]), Name(load + 1, 0), Name(-1, 0), std::string()})
             EXPECT_EQ(directory.Find(other), nullptr) << other << ", " << total << " packages in all";
@@ -159,8 +177,7 @@ public:
     {
         int missing = 0;
         for (int load = 0; load < kLoads; ++load)
-            for (int index = 0; index < kPackagesPerLoad; ++index)
-                missing += Has(mDirectory, Name(load, index)) ? 0 : 1;
+            missing += MissingOfLoad(mDirectory, load, kPackagesPerLoad);
         return missing;
     }
 
@@ -205,31 +222,14 @@ TEST(PackageDirectoryReadersTest, SeeEachLoadWholeOrNotAtAllAndEveryEarlierOneAl
     EXPECT_EQ(faults.halfLoads.load(), 0) << "looks that found the first package of a load but not its last";
     EXPECT_EQ(faults.earlierMissing.load(), 0) << "looks that missed a package of a completed load";
 }
-} // namespace
-
-namespace
-{
-// Packages of the given names, the i-th defined on line i + 1.
-PackageTable PackagesOnLines(const std::vector<std::string>& names)
-{
-    PackageTable packages;
-    const auto file = std::make_shared<const std::string>("lines.pkg");
-    for (std::size_t index = 0; index < names.size(); ++index)
-    {
-        PackageRef package(new Package(names[index], file, index + 1));
-        const std::string_view key = package->Name();
-        packages.emplace(key, std::move(package));
-    }
-    return packages;
-}
 
 TEST(PackageDirectoryConflictTest, LoadWithADefinedNameNamesTheFirstAndPublishesNothing)
 {
     PackageDirectory directory;
-    PackageTable first = PackagesOnLines({"A", "B", "C"});
+    PackageTable first = Packages({"A", "B", "C"});
     PublishNew(directory, first);
     const Package* const definedB = directory.Find("B");
-    PackageTable second = PackagesOnLines({"New1", "C", "New2", "B", "New3"});
+    PackageTable second = Packages({"New1", "C", "New2", "B", "New3"});
 
     const Package* parsed = nullptr;
     const Package* defined = nullptr;
@@ -262,7 +262,7 @@ TEST(PackageDirectoryConflictTest, PublishersOnManyThreadsEachGetTheirOwnAndOneT
                 PackageTable packages = Packages(publisher * kLoadsEach + load, kPackagesEach);
                 PublishNew(directory, packages);
             }
-            PackageTable shared = PackagesOnLines({"Shared"});
+            PackageTable shared = Packages({"Shared"});
             const Package* parsed = nullptr;
             const Package* defined = nullptr;
             if (directory.Publish(shared, parsed, defined))
@@ -276,8 +276,7 @@ TEST(PackageDirectoryConflictTest, PublishersOnManyThreadsEachGetTheirOwnAndOneT
     EXPECT_EQ(sharedWon.load(), 1);
     int missing = 0;
     for (int load = 0; load < kPublishers * kLoadsEach; ++load)
-        for (int index = 0; index < kPackagesEach; ++index)
-            missing += Has(directory, Name(load, index)) ? 0 : 1;
+        missing += MissingOfLoad(directory, load, kPackagesEach);
     EXPECT_EQ(missing, 0);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 inline HRESULT LoadFile(QTXIDicMgr& manager, const std::string& fileName)
 {
@@ -61,6 +62,18 @@ inline ULONG References(IUnknown* object)
 {
     object->AddRef();
     return object->Release();
+}
+
+// The references of a package and of its element, counted while the caller holds one of each;
+// 0 for one that is missing.
+inline std::pair<ULONG, ULONG> References(QTXIDicMgr& manager, const std::string& packageName,
+                                          const std::string& elementName)
+{
+    ComPtr<QTXIDicPackage> package;
+    ComPtr<QTXIDicElement> element;
+    if (SUCCEEDED(manager.FindPackage(WYMString(packageName.c_str()), package.put())) && package)
+        package->FindElement(WYMString(elementName.c_str()), element.put());
+    return {package ? References(package.get()) : 0, element ? References(element.get()) : 0};
 }
 
 // Lines "element e0", "element e1", ...

@@ -19,17 +19,11 @@ using namespace std::string_literals;
 
 const std::string kData = ZELDIC_TEST_DATA;
 
-// Each test on a manager of its own, into which no other test of the program has loaded.
+// Each test on a manager of its own, into which no other test of the program has loaded. The
+// process's manager is not linked in: a call that leaves the manager out does not link.
 class FreshManager
 {
 protected:
-    HRESULT LoadFile(const std::string& fileName) { return ::LoadFile(*mManager, fileName); }
-    bool HasPackage(const std::string& name) { return ::HasPackage(*mManager, name); }
-    bool HasElement(const std::string& packageName, const std::string& elementName)
-    {
-        return ::HasElement(*mManager, packageName, elementName);
-    }
-
     const std::unique_ptr<qtxidic_stand_in::Manager, qtxidic_stand_in::Manager::Delete> mManager =
         qtxidic_stand_in::Manager::MakeFresh();
 };
@@ -54,10 +48,10 @@ TEST_P(WellFormedFileTest, LoadsEveryPackageAndElement)
 {
     const TempFile file("file", GetParam().content);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LoadFile(file.Path()), S_OK);
+    EXPECT_EQ(LoadFile(*mManager, file.Path()), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     for (const auto& [package, element] : GetParam().found)
-        EXPECT_TRUE(element.empty() ? HasPackage(package) : HasElement(package, element))
+        EXPECT_TRUE(element.empty() ? HasPackage(*mManager, package) : HasElement(*mManager, package, element))
             << '"' << package << "\" \"" << element << '"';
 }
 
@@ -108,18 +102,13 @@ void PrintTo(const BrokenCase& row, std::ostream* out)
 }
 
 // References of each package and element, 0 for one that is missing.
-std::vector<ULONG> References(QTXIDicMgr& manager, const std::vector<std::pair<std::string, std::string>>& objects)
+std::vector<std::pair<ULONG, ULONG>> References(QTXIDicMgr& manager,
+                                                const std::vector<std::pair<std::string, std::string>>& objects)
 {
-    std::vector<ULONG> references;
+    std::vector<std::pair<ULONG, ULONG>> references;
+    references.reserve(objects.size());
     for (const auto& [packageName, elementName] : objects)
-    {
-        ComPtr<QTXIDicPackage> package;
-        ComPtr<QTXIDicElement> element;
-        if (SUCCEEDED(manager.FindPackage(WYMString(packageName.c_str()), package.put())))
-            package->FindElement(WYMString(elementName.c_str()), element.put());
-        references.push_back(package ? References(package.get()) : 0);
-        references.push_back(element ? References(element.get()) : 0);
-    }
+        references.push_back(References(manager, packageName, elementName));
     return references;
 }
 
@@ -127,7 +116,7 @@ std::vector<ULONG> References(QTXIDicMgr& manager, const std::vector<std::pair<s
 class BrokenFileTest : public testing::TestWithParam<BrokenCase>, protected FreshManager
 {
 protected:
-    void SetUp() override { ASSERT_EQ(LoadFile(kHeld), S_OK); }
+    void SetUp() override { ASSERT_EQ(LoadFile(*mManager, kHeld), S_OK); }
 
     static inline const std::string kHeld = kData + "mechanical.pkg";
     static inline const std::vector<std::pair<std::string, std::string>> kHeldObjects = {
@@ -143,22 +132,22 @@ TEST_P(BrokenFileTest, FailsWithDiagnosticAndLeavesTheDictionaryAsBefore)
         std::filesystem::remove(path);
     if (row.source == Source::Directory)
         std::filesystem::create_directory(path);
-    const std::vector<ULONG> held = References(*mManager, kHeldObjects);
+    const std::vector<std::pair<ULONG, ULONG>> held = References(*mManager, kHeldObjects);
 
     testing::internal::CaptureStderr();
-    EXPECT_LT(LoadFile(path), 0);
+    EXPECT_LT(LoadFile(*mManager, path), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), path + row.diagnostic + "\n");
-    EXPECT_FALSE(HasPackage("Before")) << "a package before the broken line";
-    EXPECT_FALSE(HasPackage("After"));
+    EXPECT_FALSE(HasPackage(*mManager, "Before")) << "a package before the broken line";
+    EXPECT_FALSE(HasPackage(*mManager, "After"));
     EXPECT_EQ(References(*mManager, kHeldObjects), held) << "the held packages and elements, with their references";
-    EXPECT_FALSE(HasElement("Mechanical", "Torque"));
+    EXPECT_FALSE(HasElement(*mManager, "Mechanical", "Torque"));
 
     // The broken file was not taken as loaded: mended, it loads.
     const std::string mended = std::string("Mended ") + row.name;
     std::filesystem::remove(path);
     std::ofstream(path, std::ios::binary) << "package " << mended << "\n";
-    EXPECT_EQ(LoadFile(path), S_OK);
-    EXPECT_TRUE(HasPackage(mended));
+    EXPECT_EQ(LoadFile(*mManager, path), S_OK);
+    EXPECT_TRUE(HasPackage(*mManager, mended));
 }
 
 // File names keep their quotes and backslashes, so that paths read as typed, but not their
@@ -171,10 +160,10 @@ TEST_F(StandInDiagnosticTest, FileNamesAreShownWithControlBytesEscaped)
 {
     const auto shown = [](std::string path) { return path.replace(path.find('\x7f'), 1, "\\x7f"); };
     const TempFile held("held\x7f", "package Escaped\n");
-    ASSERT_EQ(LoadFile(held.Path()), S_OK);
+    ASSERT_EQ(LoadFile(*mManager, held.Path()), S_OK);
     const TempFile clash("clash\x7f", "# the same package\npackage Escaped\n");
     testing::internal::CaptureStderr();
-    EXPECT_LT(LoadFile(clash.Path()), 0);
+    EXPECT_LT(LoadFile(*mManager, clash.Path()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               shown(clash.Path()) + ":2: package \"Escaped\" is already defined by " + shown(held.Path()) + "\n");
 }

@@ -114,16 +114,7 @@ TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
     ASSERT_EQ(LoadFile(file.Path()), S_OK);
     ComPtr<QTXIDicMgr> manager;
     ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    // References of the package and its element while the caller holds one of each.
-    const auto held = [&manager]() -> std::pair<ULONG, ULONG> {
-        ComPtr<QTXIDicPackage> package;
-        EXPECT_EQ(manager->FindPackage(WYMString("Over-released"), package.put()), S_OK);
-        if (!package)
-            return {0, 0};
-        ComPtr<QTXIDicElement> element;
-        EXPECT_EQ(package->FindElement(WYMString("Kept"), element.put()), S_OK);
-        return {References(package.get()), element ? References(element.get()) : 0};
-    };
+    const auto held = [&manager] { return References(*manager.get(), "Over-released", "Kept"); };
     const std::pair<ULONG, ULONG> before = held();
     EXPECT_EQ(before, (std::pair<ULONG, ULONG>(2, 2))) << "the dictionary's reference and the caller's";
 
@@ -140,33 +131,6 @@ TEST(StandInManagerTest, ReleasesOnceTooOftenHarmNoLaterLookUp)
             EXPECT_GE(package->Release(), 1u);
         }
         EXPECT_EQ(held(), before);
-    }
-}
-
-TEST(StandInManagerTest, LargePackageFindsEveryElementAndNoOther)
-{
-    // Enough elements for the package's table to grow many times over.
-    constexpr int kCount = 20000;
-    const TempFile file("large", "package Large\n" + NumberedElements(kCount));
-    ASSERT_EQ(LoadFile(file.Path()), S_OK);
-
-    ComPtr<QTXIDicMgr> manager;
-    ASSERT_EQ(GetQTXIDicMgr(manager.put()), S_OK);
-    ComPtr<QTXIDicPackage> package;
-    ASSERT_EQ(manager->FindPackage(WYMString("Large"), package.put()), S_OK);
-    int missing = 0;
-    for (int i = 0; i < kCount; ++i)
-    {
-        ComPtr<QTXIDicElement> element;
-        if (FAILED(package->FindElement(WYMString(("e" + std::to_string(i)).c_str()), element.put())) || !element)
-            ++missing;
-    }
-    EXPECT_EQ(missing, 0);
-    for (const char* other : {"e", "e20000", "e-1", "E0", "e0 ", "e00"})
-    {
-        ComPtr<QTXIDicElement> element;
-        EXPECT_LT(package->FindElement(WYMString(other), element.put()), 0) << other;
-        EXPECT_EQ(element.get(), nullptr) << other;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -19,56 +20,40 @@ struct NameCase
     WindowsName expected;
 };
 
-const NameCase kNames[] = {
-    // Files, also with names that resemble a device's or a pipe's.
-    {"parts.pkg", WindowsName::MayBeAFile},
-    {R"(C:\dir\parts.pkg)", WindowsName::MayBeAFile},
-    {"CONSOLE.pkg", WindowsName::MayBeAFile},
-    {"COM10", WindowsName::MayBeAFile},
-    {"COM0", WindowsName::MayBeAFile},
-    {"NULL.txt", WindowsName::MayBeAFile},
-    {"com", WindowsName::MayBeAFile},
-    {"file.pkg:NUL", WindowsName::MayBeAFile},
-    {R"(pipe\x)", WindowsName::MayBeAFile},
-    {R"(C:\pipe\x)", WindowsName::MayBeAFile},
-    {R"(\pipe\x)", WindowsName::MayBeAFile},
-    {R"(\\server\share\pipe\x)", WindowsName::MayBeAFile},
-    {R"(\\server\pipes\x)", WindowsName::MayBeAFile},
-    {R"(\\.\C:\dir\parts.pkg)", WindowsName::MayBeAFile},
-    {R"(\\?\C:\dir\parts.pkg)", WindowsName::MayBeAFile},
-    {R"(\\?\C:\)", WindowsName::MayBeAFile},
-    {R"(\\?\UNC\server\share\parts.pkg)", WindowsName::MayBeAFile},
-    {R"(\\server)", WindowsName::MayBeAFile},
-    // Devices, in any directory, with any extension, blanks before it and a colon after it.
-    {"NUL", WindowsName::Device},
-    {"nul.pkg", WindowsName::Device},
-    {"CON .pkg", WindowsName::Device},
-    {"nul   .txt", WindowsName::Device},
-    {"AUX ", WindowsName::Device},
-    {"Com9.pkg", WindowsName::Device},
-    {"lpt1.x.y", WindowsName::Device},
-    {"CON:", WindowsName::Device},
-    {"nul.txt:", WindowsName::Device},
-    {"C:NUL", WindowsName::Device},
-    {R"(C:\dir\conin$.txt)", WindowsName::Device},
-    {"dir/CONOUT$", WindowsName::Device},
-    {R"(\\.\C:)", WindowsName::Device},
-    {R"(\\.\PhysicalDrive0)", WindowsName::Device},
-    {R"(\\?\GLOBALROOT\Device\Null)", WindowsName::Device},
-    // Named pipes and mailslots, however spelled.
-    {R"(\\.\pipe\x)", WindowsName::PipeOrMailslot},
-    {"//./pipe/x", WindowsName::PipeOrMailslot},
-    {R"(\\?\pipe\x)", WindowsName::PipeOrMailslot},
-    {R"(\\.\PIPE\x)", WindowsName::PipeOrMailslot},
-    {R"(/\.//Pipe\\x)", WindowsName::PipeOrMailslot},
-    {R"(\??\pipe\x)", WindowsName::PipeOrMailslot},
-    {R"(\\server\pipe\x)", WindowsName::PipeOrMailslot},
-    {R"(\\?\UNC\server\pipe\x)", WindowsName::PipeOrMailslot},
-    {R"(\\.\GLOBALROOT\Device\NamedPipe\x)", WindowsName::PipeOrMailslot},
-    {R"(\\.\mailslot\x)", WindowsName::PipeOrMailslot},
-    {"//./MailSlot/x", WindowsName::PipeOrMailslot},
-    {R"(\\*\mailslot\x)", WindowsName::PipeOrMailslot},
+// The names by what Windows takes them for.
+struct NameGroup
+{
+    WindowsName expected;
+    std::vector<const char*> names;
 };
+
+const NameGroup kGroups[] = {
+    // Files, also with names that resemble a device's or a pipe's.
+    {WindowsName::MayBeAFile,
+     {"parts.pkg", R"(C:\dir\parts.pkg)", "CONSOLE.pkg", "COM10", "COM0", "NULL.txt", "com", "file.pkg:NUL",
+      R"(pipe\x)", R"(C:\pipe\x)", R"(\pipe\x)", R"(\\server\share\pipe\x)", R"(\\server\pipes\x)",
+      R"(\\.\C:\dir\parts.pkg)", R"(\\?\C:\dir\parts.pkg)", R"(\\?\C:\)", R"(\\?\UNC\server\share\parts.pkg)",
+      R"(\\server)"}},
+    // Devices, in any directory, with any extension, blanks before it and a colon after it.
+    {WindowsName::Device,
+     {"NUL", "nul.pkg", "CON .pkg", "nul   .txt", "AUX ", "Com9.pkg", "lpt1.x.y", "CON:", "nul.txt:", "C:NUL",
+      R"(C:\dir\conin$.txt)", "dir/CONOUT$", R"(\\.\C:)", R"(\\.\PhysicalDrive0)", R"(\\?\GLOBALROOT\Device\Null)"}},
+    // Named pipes and mailslots, however spelled.
+    {WindowsName::PipeOrMailslot,
+     {R"(\\.\pipe\x)", "//./pipe/x", R"(\\?\pipe\x)", R"(\\.\PIPE\x)", R"(/\.//Pipe\\x)", R"(\??\pipe\x)",
+      R"(\\server\pipe\x)", R"(\\?\UNC\server\pipe\x)", R"(\\.\GLOBALROOT\Device\NamedPipe\x)", R"(\\.\mailslot\x)",
+      "//./MailSlot/x", R"(\\*\mailslot\x)"}},
+};
+
+// A row a name, in the order above, which numbers the tests.
+std::vector<NameCase> Names()
+{
+    std::vector<NameCase> rows;
+    for (const NameGroup& group : kGroups)
+        for (const char* name : group.names)
+            rows.push_back({name, group.expected});
+    return rows;
+}
 
 void PrintTo(const NameCase& row, std::ostream* out)
 {
@@ -89,7 +74,7 @@ TEST_P(WindowsNameTest, IsTakenForWhatWindowsTakesItFor)
     EXPECT_EQ(ClassifyWindowsName(std::u16string_view(wide)), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, WindowsNameTest, testing::ValuesIn(kNames),
+INSTANTIATE_TEST_SUITE_P(Spellings, WindowsNameTest, testing::ValuesIn(Names()),
                          [](const testing::TestParamInfo<NameCase>& info) { return std::to_string(info.index); });
 
 // Superscript digits make ports too, in the wide names that can spell them.
