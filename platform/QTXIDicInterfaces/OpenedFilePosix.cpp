@@ -58,14 +58,14 @@ std::error_code LastCallsError()
 class PosixFile final : public OpenedFile
 {
 public:
-    // Only finds the file: a path descriptor reads nothing, and opens no FIFO or device.
+    // Opens the file as a path descriptor only, which reads nothing and opens no FIFO or device.
     explicit PosixFile(const std::string& name)
         : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)),
-          mFindError(mPath.IsValid() ? std::error_code() : LastCallsError())
+          mOpenError(mPath.IsValid() ? std::error_code() : LastCallsError())
     {
     }
 
-    const std::error_code& FindError() const { return mFindError; }
+    const std::error_code& OpenError() const { return mOpenError; }
 
     // One call tells all: each call costs a load of a small file a tenth of its time.
     std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const override
@@ -135,15 +135,15 @@ private:
     }
 
     Descriptor mPath;
-    std::error_code mFindError;
+    std::error_code mOpenError;
     Descriptor mRead;
 };
 } // namespace
 
-std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error_code& error)
+std::unique_ptr<OpenedFile> OpenedFile::Open(const std::string& name, std::error_code& error)
 {
     auto file = std::make_unique<PosixFile>(name);
-    error = file->FindError();
+    error = file->OpenError();
     if (error)
         file.reset();
     return file;
