@@ -23,12 +23,13 @@ enum class FileKind
 class OpenedFile
 {
 public:
-    // Finds the file of that name without reading it; directories are found too, so that they
-    // can be named as such. Null with error set when the system finds no file; null with error
-    // empty for a name that the system takes for no file at all (a device, a pipe), which is
-    // refused before it is opened. Every other program may still read, write, rename or delete
-    // the file meanwhile.
-    static std::unique_ptr<OpenedFile> Find(const std::string& name, std::error_code& error);
+    // Opens the file of that name so far as to tell what it is, and for reading only a file
+    // known to be regular: directories are opened too, so that they can be named as such, and
+    // no FIFO or device is ever opened for reading. Null with error set when the system finds no
+    // file; null with error empty for a name that the system takes for no file at all (a device,
+    // a pipe), which is refused before it is opened. Every other program may still read, write,
+    // rename or delete the file meanwhile.
+    static std::unique_ptr<OpenedFile> Open(const std::string& name, std::error_code& error);
 
     // The time now, in the units and from the origin of the times in FileState: nanoseconds.
     static std::uint64_t Now();

@@ -1,4 +1,5 @@
-// Files as Linux holds them: found through a path descriptor, read through a second one.
+// Files as Linux holds them: opened at once where the kernel opens regular files only, else
+// found through a path descriptor and read through a second one.
 #include "OpenedFile.h"
 
 #include "UniqueHandle.h"
@@ -7,8 +8,10 @@
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <system_error>
@@ -55,17 +58,55 @@ std::error_code LastCallsError()
     return {errno, std::generic_category()};
 }
 
+// openat2's flag, from Linux 7.2, that opens a regular file only: a file of any other kind
+// fails before it is opened. The system's headers may be older than its kernel.
+constexpr std::uint64_t kRegularOnly = std::uint64_t{1} << 32;
+
+long OpenAt2(int directory, const char* name, std::uint64_t flags)
+{
+    open_how how = {};
+    how.flags = flags;
+    return ::syscall(SYS_openat2, directory, name, &how, sizeof how);
+}
+
+// The kernel checks the flags before the directory, so one that knows them all fails on the bad
+// directory; one without openat2, or a filter of the process's calls that forbids it, otherwise.
+bool KernelOpensRegularFilesOnly()
+{
+    return OpenAt2(-1, "probe", O_RDONLY | O_CLOEXEC | kRegularOnly) == -1 && errno == EBADF;
+}
+
+// The file of that name opened for reading if it is a regular file, in one call, as any program
+// opens it (another's lease is broken and waited for): a small file's load then takes 5 system
+// calls, and spares the dearest of the 7 of the path descriptor's way, the reopening through
+// /proc/self/fd (bench/load-costs.sh). -1 for any other kind, for no file, on any failure, and
+// where the kernel cannot. O_LARGEFILE, which open adds by itself, opens a file of 2 GiB or more
+// on a 32-bit kernel.
+int OpenIfRegular(const std::string& name)
+{
+    static const bool offered = KernelOpensRegularFilesOnly();
+    if (!offered)
+        return -1;
+    return static_cast<int>(
+        OpenAt2(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly));
+}
+
 class PosixFile final : public OpenedFile
 {
 public:
-    // Only finds the file: a path descriptor reads nothing, and opens no FIFO or device.
-    explicit PosixFile(const std::string& name)
-        : mPath(::open(name.c_str(), O_PATH | O_CLOEXEC)),
-          mFindError(mPath.IsValid() ? std::error_code() : LastCallsError())
+    // A regular file opened for reading at once where the kernel can. Otherwise, and whenever
+    // that fails, as the one call does not tell why, the file is only found: a path descriptor
+    // reads nothing and opens no FIFO or device, and the kind and errors are told from it.
+    explicit PosixFile(const std::string& name) : mRead(OpenIfRegular(name)), mUnread(mRead.IsValid())
     {
+        if (mUnread)
+            return;
+        mPath.Reset(::open(name.c_str(), O_PATH | O_CLOEXEC));
+        if (!mPath.IsValid())
+            mOpenError = LastCallsError();
     }
 
-    const std::error_code& FindError() const { return mFindError; }
+    const std::error_code& OpenError() const { return mOpenError; }
 
     // One call tells all: each call costs a load of a small file a tenth of its time.
     // bench/load-costs.sh: system calls per small file.
@@ -99,6 +140,11 @@ public:
     // file put under its name meanwhile is opened. Again, it starts over.
     std::error_code BeginReading() override
     {
+        if (mUnread)
+        {
+            mUnread = false;
+            return {};
+        }
         if (mRead.IsValid())
             return ::lseek(mRead.Get(), 0, SEEK_SET) == 0 ? std::error_code() : LastCallsError();
         const std::string found = "/proc/self/fd/" + std::to_string(mPath.Get());
@@ -124,8 +170,9 @@ public:
 private:
     std::error_code Stat(struct statx& info) const
     {
-        return ::statx(mPath.Get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) == 0 ? std::error_code()
-                                                                                                    : LastCallsError();
+        const int file = mRead.IsValid() ? mRead.Get() : mPath.Get();
+        return ::statx(file, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) == 0 ? std::error_code()
+                                                                                             : LastCallsError();
     }
 
     static void StateOf(const struct statx& info, FileState& state)
@@ -135,16 +182,17 @@ private:
         state.changed = Nanoseconds(info.stx_ctime.tv_sec, info.stx_ctime.tv_nsec);
     }
 
-    Descriptor mPath;
-    std::error_code mFindError;
     Descriptor mRead;
+    bool mUnread = false; // opened for reading at its first byte, and not yet read
+    Descriptor mPath;     // where the file was only found
+    std::error_code mOpenError;
 };
 } // namespace
 
-std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error_code& error)
+std::unique_ptr<OpenedFile> OpenedFile::Open(const std::string& name, std::error_code& error)
 {
     auto file = std::make_unique<PosixFile>(name);
-    error = file->FindError();
+    error = file->OpenError();
     if (error)
         file.reset();
     return file;

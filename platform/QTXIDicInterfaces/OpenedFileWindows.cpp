@@ -106,16 +106,16 @@ public:
         // The system counts a path in 16 bits of bytes; a longer one would be cut, not refused.
         if (path.size() > kLongestPath)
         {
-            mFindError = SystemError(ERROR_FILENAME_EXCED_RANGE);
+            mOpenError = SystemError(ERROR_FILENAME_EXCED_RANGE);
             return;
         }
         mHandle.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!mHandle.IsValid())
-            mFindError = LastCallsError();
+            mOpenError = LastCallsError();
     }
 
-    const std::error_code& FindError() const { return mFindError; }
+    const std::error_code& OpenError() const { return mOpenError; }
 
     std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const override
     {
@@ -190,12 +190,12 @@ private:
     static constexpr std::size_t kLongestPath = 32767;
 
     FileHandle mHandle;
-    std::error_code mFindError;
+    std::error_code mOpenError;
 };
 
 // A path that would reach MAX_PATH in full, made absolute and given the prefix that lifts the
 // limit; a path that has a prefix already, or is short, stays as given.
-std::wstring WithoutLengthLimit(const std::wstring& name, const std::wstring& full)
+std::wstring PrefixedIfLong(const std::wstring& name, const std::wstring& full)
 {
     if (name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0 || full.size() < MAX_PATH)
         return name;
@@ -213,7 +213,7 @@ WindowsName ClassifyNarrowName(const std::string& name, unsigned codePage)
     return Classify(wide, FullPath(wide));
 }
 
-std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error_code& error)
+std::unique_ptr<OpenedFile> OpenedFile::Open(const std::string& name, std::error_code& error)
 {
     // Names are narrow strings in the process's code page, checked as the system reads them.
     std::wstring wide;
@@ -226,8 +226,8 @@ std::unique_ptr<OpenedFile> OpenedFile::Find(const std::string& name, std::error
     error.clear();
     if (Classify(wide, full) != WindowsName::MayBeAFile)
         return nullptr;
-    auto file = std::make_unique<WindowsFile>(WithoutLengthLimit(wide, full));
-    error = file->FindError();
+    auto file = std::make_unique<WindowsFile>(PrefixedIfLong(wide, full));
+    error = file->OpenError();
     if (error)
         file.reset();
     return file;

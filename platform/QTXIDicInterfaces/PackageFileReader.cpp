@@ -47,7 +47,7 @@ PackageFileReader::Outcome PackageFileReader::Failed(PackageFileError& error, Ou
     return outcome;
 }
 
-PackageFileReader::PackageFileReader(const std::string& fileName) : mFile(OpenedFile::Find(fileName, mFindError)) {}
+PackageFileReader::PackageFileReader(const std::string& fileName) : mFile(OpenedFile::Open(fileName, mOpenError)) {}
 
 PackageFileReader::~PackageFileReader() = default;
 
@@ -72,8 +72,8 @@ private:
 
 bool PackageFileReader::Identify(FileIdentity& identity, FileState& state, PackageFileError& error) const
 {
-    if (mFindError)
-        return Fail(error, "cannot open the file: ", mFindError);
+    if (mOpenError)
+        return Fail(error, "cannot open the file: ", mOpenError);
     if (!mFile)
         return Fail(error, "is not a regular file");
     FileKind kind = FileKind::Other;

@@ -1,4 +1,4 @@
-// Package files as the system holds them: found once, known by what they are, read in blocks.
+// Package files as the system holds them: opened once, known by what they are, read in blocks.
 #pragma once
 
 #include "Diagnostic.h"
@@ -18,8 +18,8 @@ namespace qtxidic_stand_in
 class PackageFileReader
 {
 public:
-    // Finds the file. On Linux it is not yet opened for reading, so that a FIFO, a device or
-    // a socket never is; on Windows a name the system takes for a device or a pipe is not
+    // Opens the file: for reading only once it is known to be regular, so that a FIFO, a device
+    // or a socket never is; on Windows a name the system takes for a device or a pipe is not
     // opened at all.
     explicit PackageFileReader(const std::string& fileName);
     ~PackageFileReader();
@@ -53,7 +53,7 @@ private:
     Outcome ReadOnce(char* block, PackageFileParser* parser, const FileState& identified, Digest* digest,
                      PackageFileError& error, std::uint64_t limit);
 
-    std::error_code mFindError;        // why it was not found; set as mFile is made
+    std::error_code mOpenError;        // why it was not opened; set as mFile is made
     std::unique_ptr<OpenedFile> mFile; // null when not found, or for a name refused before opening
 };
 } // namespace qtxidic_stand_in

@@ -1,6 +1,8 @@
 // Failures that are not the file's own: a lack of descriptors, another process's lease, a user
 // without the right to read. Each passes while the file stays as it is, so none may be
-// remembered as a broken file: the next load reads the file and succeeds.
+// remembered as a broken file: the next load reads the file and succeeds. And a kernel without
+// openat2, on which files are opened as safely.
+#include "KernelOpenat2.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
@@ -9,6 +11,7 @@
 #include <csignal>
 #include <ctime>
 #include <functional>
+#include <ostream>
 #include <pwd.h>
 #include <string>
 #include <sys/resource.h>
@@ -58,6 +61,7 @@ constexpr int kLoadedAfterward = 0;
 constexpr int kFirstLoadSucceeded = 1;
 constexpr int kSecondLoadFailed = 2;
 constexpr int kCouldNotSwitchUser = 3;
+constexpr int kRouteNotTaken = 4;
 
 // The child's effective user, or the child ends: a run as the wrong user would prove nothing.
 void BecomeUser(uid_t user)
@@ -77,11 +81,47 @@ int FailThenLoad(const std::string& path, const std::string& package, const std:
     return LoadFile(path) == S_OK && HasPackage(package) ? kLoadedAfterward : kSecondLoadFailed;
 }
 
-TEST(StandInFailureOutsideTheFileTest, ALackOfDescriptorsIsNotRemembered)
+// How the stand-in opens a file: at once, where the kernel opens regular files only, or found
+// through a path descriptor and then opened for reading, where the kernel has no openat2.
+enum class Route
 {
+    OpenedAtOnce,
+    FoundFirst
+};
+
+// In a child: the route taken, or the child ends, as a run on the other route proves nothing.
+void Take(Route route)
+{
+    if (route == Route::OpenedAtOnce ? !KernelOpensRegularFilesOnly() : !HideOpenat2())
+        _exit(kRouteNotTaken);
+}
+
+struct DescriptorsCase
+{
+    const char* name;
+    Route route;
+    int spare;              // descriptors left to the load
+    int status;             // of the child
+    const char* diagnostic; // of the first load, after the file's name; empty where it loads
+};
+
+void PrintTo(const DescriptorsCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DescriptorsLeftTest : public testing::TestWithParam<DescriptorsCase>
+{
+};
+
+// A load fails only where too few descriptors are left, and the failure is not the file's.
+TEST_P(DescriptorsLeftTest, LoadFailsOnlyWithTooFewAndIsNotRemembered)
+{
+    const DescriptorsCase& row = GetParam();
     const TempFile file("file", "package Short of descriptors\n");
     const TempFile other("other", "package Opened before\n");
     const ChildRun run = InChild([&] {
+        Take(row.route);
         // Whatever a first load opens once is open before the limit.
         if (LoadFile(other.Path()) != S_OK)
             return 3;
@@ -90,14 +130,57 @@ TEST(StandInFailureOutsideTheFileTest, ALackOfDescriptorsIsNotRemembered)
         const rlimit before = limit;
         const int lowest = dup(STDIN_FILENO);
         close(lowest);
-        // One descriptor left: the file is found, but not opened for reading.
-        limit.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+        limit.rlim_cur = static_cast<rlim_t>(lowest) + static_cast<rlim_t>(row.spare);
         return FailThenLoad(
             file.Path(), "Short of descriptors", [&] { setrlimit(RLIMIT_NOFILE, &limit); },
             [&] { setrlimit(RLIMIT_NOFILE, &before); });
     });
-    EXPECT_EQ(run.status, kLoadedAfterward);
-    EXPECT_EQ(run.diagnostics, file.Path() + ": cannot read the file: Too many open files\n");
+    if (run.status == kRouteNotTaken)
+        GTEST_SKIP() << "this kernel cannot take the route";
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.diagnostics, *row.diagnostic ? file.Path() + ": " + row.diagnostic + "\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StandInFailureOutsideTheFileTest, DescriptorsLeftTest,
+                         testing::Values(DescriptorsCase{"NoneLeft", Route::OpenedAtOnce, 0, kLoadedAfterward,
+                                                         "cannot open the file: Too many open files"},
+                                         // Opened at once, the file takes one descriptor.
+                                         DescriptorsCase{"OneLeft", Route::OpenedAtOnce, 1, kFirstLoadSucceeded, ""},
+                                         // Found, but not opened for reading.
+                                         DescriptorsCase{"OneLeftWithoutOpenat2", Route::FoundFirst, 1,
+                                                         kLoadedAfterward,
+                                                         "cannot read the file: Too many open files"}),
+                         [](const testing::TestParamInfo<DescriptorsCase>& info) { return info.param.name; });
+
+// Where the kernel has no openat2 (before Linux 5.6, or under a container's filter of calls),
+// a file is found through a path descriptor: every kind is told apart as on a newer kernel,
+// and a FIFO is never opened, so a load of one returns, with no writer, at once.
+TEST(StandInFailureOutsideTheFileTest, WithoutOpenat2EveryKindIsToldApart)
+{
+    const TempFile file("file", "package Without openat2\n");
+    const std::string directory = TempFile::Directory() + "without-openat2";
+    const std::string fifo = TempFile::Directory() + "without-openat2.fifo";
+    const std::string missing = TempFile::Directory() + "without-openat2.missing";
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A load before the fork: the child, like any process, has asked the kernel already.
+    const TempFile before("before", "package Before the fork\n");
+    ASSERT_EQ(LoadFile(before.Path()), S_OK);
+    const ChildRun run = InChild([&] {
+        Take(Route::FoundFirst);
+        alarm(10); // a FIFO opened for reading would wait for a writer for good
+        const bool loaded = LoadFile(file.Path()) == S_OK && HasPackage("Without openat2");
+        const bool refused = LoadFile(directory) == E_FAIL && LoadFile(fifo) == E_FAIL && LoadFile(missing) == E_FAIL;
+        return loaded && refused ? 0 : 1;
+    });
+    if (run.status == kRouteNotTaken)
+        GTEST_SKIP() << "no filter of calls can be set here";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.diagnostics, directory + ": is a directory, not a package file\n" + fifo +
+                                   ": is not a regular file\n" + missing +
+                                   ": cannot open the file: No such file or directory\n");
+    unlink(fifo.c_str());
+    rmdir(directory.c_str());
 }
 
 TEST(StandInFailureOutsideTheFileTest, AUserWithoutTheRightToReadIsNotRemembered)
