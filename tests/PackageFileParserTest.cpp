@@ -74,6 +74,9 @@ TEST(PackageFileParserTest, ParsesInBlocksOfAnySizeAsInOne)
         "package A\r \0x\n"s,
         "elemen\0t X\n"s,
         "element X\0\r\n"s,
+        std::string(65, 'k') + "\0\n"s,
+        // Whether the file looks like UTF-16 takes its second byte, after a NUL byte.
+        "\0p\0a\0c\0k\n"s,
     };
     for (const std::string& content : contents)
     {
@@ -110,6 +113,11 @@ TEST(PackageFileParserTest, ALineFailsAtTheByteThatShowsItCanBeNoValidLine)
         {"package A\r \t\r x\n", 15, cr},
         {"# a comment\rwith a CR\n", 13, cr},
         {"package Fine\nelemenT X\n", 21, "unknown keyword \"elemenT\""},
+        {"package Fine\n\xEF\xBB\xBFpackage X\n", 24, "unknown keyword \"\xEF\xBB\xBFpackage\""},
+        {"\r x\n", 3, cr},
+        {"package A\r \0\n"s, 12, "NUL byte in the line"},
+        // The byte beyond what a diagnostic shows tells an unknown keyword, unless it is a NUL.
+        {std::string(64, 'k') + "\0\n"s, 65, "NUL byte in the line"},
     };
     for (const EarlyFaultCase& row : cases)
     {

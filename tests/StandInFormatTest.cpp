@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"PackagesOtherFilesDefineTheOtherWayRound", "package Before\npackage Mechanical\npackage Thermal\n",
                    ":2: package \"Mechanical\" is already defined by " + kData + "mechanical.pkg"},
         BrokenCase{"NulByte", "package Before\nelement A\0B\n"s, ":2: NUL byte in the line"},
+        BrokenCase{"NulByteAfterCr", "package Before\r\nelement A\r\0\n"s, ":2: NUL byte in the line"},
         BrokenCase{"CrOnlyLineEnds", "package Before\relement A\relement B\r",
                    ":1: CR inside the line (lines end in LF or CR LF)"},
         BrokenCase{"CrInsideAName", "package Before\r\nelement A\rB\r\n",

@@ -88,15 +88,15 @@ std::size_t KeywordBegin(std::string_view content, bool firstLine, std::size_t s
 }
 } // namespace
 
-// The keyword of a line's content, the line up to its first CR: decided at the blank or the CR
-// after it, at its byte beyond what a diagnostic shows, or at the end of the line. Complete
-// when a CR or the end of the line has closed the content.
+// The keyword of a line's content, the line up to its first CR, from begin on: told at the
+// blank or the CR after it, at its byte beyond what a diagnostic shows, or at the end of the
+// line. Complete when a CR or the end of the line has closed the content.
 PackageFileParser::Keyword PackageFileParser::JudgeKeyword(std::string_view content, std::size_t begin, bool complete)
 {
     if (begin == content.size())
-        return {complete ? Keyword::Fine : Keyword::Undecided, 0, {}};
+        return {complete ? Keyword::None : Keyword::Undecided, 0, {}};
     if (content[begin] == '#')
-        return {Keyword::Fine, 0, {}};
+        return {Keyword::None, 0, {}};
     const std::string_view head = content.substr(begin, kShownNameBytes + 1);
     const std::size_t end = FirstWhere(head, 0, IsBlank);
     const bool cut = end == std::string_view::npos && head.size() > kShownNameBytes;
@@ -104,91 +104,105 @@ PackageFileParser::Keyword PackageFileParser::JudgeKeyword(std::string_view cont
         return {Keyword::Undecided, 0, {}};
     const std::string_view typed = head.substr(0, end);
     const std::size_t at = end != std::string_view::npos ? begin + end : cut ? begin + kShownNameBytes : content.size();
-    return {typed == kPackage || typed == kElement ? Keyword::Fine : Keyword::Bad, at, typed};
+    if (typed == kPackage)
+        return {Keyword::Package, at, {}};
+    if (typed == kElement)
+        return {Keyword::Element, at, {}};
+    return {Keyword::Unknown, at, typed};
 }
 
 bool PackageFileParser::Feed(std::string_view block, PackageFileError& error)
 {
-    if (!mPartial.empty() || mStart.parsed)
-    {
-        const std::size_t end = block.find('\n');
-        if (end == std::string_view::npos)
-            return Keep(block, error);
-        if (mStart.parsed ? !EndParsed(block.substr(0, end), error)
-                          : !ParseLine(mPartial.append(block.substr(0, end)), error))
-            return false;
-        block.remove_prefix(end + 1);
-        mPartial.clear();
-        mStart = {};
-    }
     for (;;)
     {
         const std::size_t end = block.find('\n');
         if (end == std::string_view::npos)
-            return Keep(block, error);
-        if (!ParseLine(block.substr(0, end), error))
+            return block.empty() || ParseLineBytes(block, false, error);
+        if (!ParseLineBytes(block.substr(0, end), true, error))
             return false;
         block.remove_prefix(end + 1);
     }
 }
 
-// A line whose start already shows a fault fails at once, before its end is found: a binary
-// file may have no end of line for gigabytes. Faults are found in the order of the bytes that
-// show them, as ParseLine finds them in a whole line, so that where the blocks of a file begin
-// changes no diagnostic.
-bool PackageFileParser::Keep(std::string_view lineStart, PackageFileError& error)
+bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
 {
-    if (mStart.parsed)
-        return EndParsed(lineStart, error);
-    // Searched from where the last block ended, or afresh once the first bytes are in.
-    const std::size_t from = WaitsForTheFirstBytes() ? 0 : mPartial.size();
-    mPartial.append(lineStart);
-    if (WaitsForTheFirstBytes())
-        return true;
-
-    const std::string_view line = mPartial;
-    if (mStart.cr == std::string_view::npos)
-        mStart.cr = line.find('\r', from);
-    const std::string_view content = line.substr(0, mStart.cr);
-    const bool complete = mStart.cr != std::string_view::npos;
-    // A keyword once found fine is judged no more: the rest of the line may still hold a NUL.
-    Keyword keyword{};
-    if (!mStart.fine)
-    {
-        mStart.blanks = KeywordBegin(content, mLineNumber == 0, mStart.blanks);
-        keyword = JudgeKeyword(content, mStart.blanks, complete);
-        mStart.fine = keyword.start == Keyword::Fine;
-    }
-    if (!FaultInContent(line, line.find('\0', from), keyword, content.size(), error))
+    packages.clear();
+    if (!mPartial.empty() && !ParseLineBytes({}, true, error))
         return false;
-    if (!complete)
-        return true;
-    if (!ParseContent(content, error))
-        return false;
-    // Only blanks and CRs may follow the CR, so nothing more of the line is kept.
-    mStart.parsed = true;
-    const bool rest = EndParsed(line.substr(mStart.cr), error);
-    mPartial.clear();
-    return rest;
+    packages = std::move(mParsed);
+    return true;
 }
 
-// The first fault before the end of a line's content, where nul and keyword show one: the
-// earlier of them, a NUL byte before a keyword decided at that byte.
-bool PackageFileParser::FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword,
-                                       std::size_t contentEnd, PackageFileError& error) const
+// The next bytes of the line being parsed, ended when its LF or the end of the file follows
+// them: the one way through a line, whether it comes whole or in pieces. A line whose start
+// already shows a fault fails at once, before its end is found: a binary file may have no end
+// of line for gigabytes. Faults are found in the order of the bytes that show them, so that
+// where the blocks of a file begin changes no diagnostic.
+bool PackageFileParser::ParseLineBytes(std::string_view bytes, bool ended, PackageFileError& error)
 {
-    const std::size_t bad = keyword.start == Keyword::Bad ? keyword.at : std::string_view::npos;
-    const std::size_t first = std::min(nul, bad);
-    if (first == std::string_view::npos || first > contentEnd)
+    std::string_view rest = bytes; // of the line after its content
+    if (!mLine.parsed)
+    {
+        // A line that ends in its block is parsed where it lies; the start of one that goes on is
+        // kept, and only its new bytes are searched.
+        std::string_view line = bytes;
+        if (!ended || !mPartial.empty())
+        {
+            mPartial.append(bytes);
+            line = mPartial;
+            if (!ended && WaitsForTheFirstBytes())
+                return true;
+        }
+        const std::size_t cr = line.find('\r', mLine.examined);
+        const std::string_view content = line.substr(0, cr);
+        const bool complete = ended || cr != std::string_view::npos;
+        // A keyword once told is judged no more: the rest of the content may still hold a NUL.
+        Keyword keyword = mLine.keyword;
+        if (keyword.kind == Keyword::Undecided)
+        {
+            mLine.keywordBegin = KeywordBegin(content, mLineNumber == 0, mLine.keywordBegin);
+            keyword = JudgeKeyword(content, mLine.keywordBegin, complete);
+        }
+        if (!CheckContent(line, content, mLine.examined, keyword, error))
+            return false;
+        if (!complete)
+        {
+            mLine.examined = line.size();
+            mLine.keyword = keyword;
+            return true;
+        }
+        ++mLineNumber;
+        if (!AddDefinition(content, keyword, error))
+            return false;
+        // Only blanks and CRs may follow the CR, so nothing more of the line is kept.
+        mLine.parsed = true;
+        rest = line.substr(content.size());
+    }
+    if (!CheckAfterContent(rest, error))
+        return false;
+    mPartial.clear();
+    if (ended)
+        mLine = {};
+    return true;
+}
+
+// The first fault of a line's content in its bytes from from on, where a NUL byte or the
+// keyword shows one: the earlier of them, a NUL byte before a keyword told at that byte.
+bool PackageFileParser::CheckContent(std::string_view line, std::string_view content, std::size_t from,
+                                     const Keyword& keyword, PackageFileError& error) const
+{
+    const std::size_t nul = content.find('\0', from);
+    const std::size_t unknown = keyword.kind == Keyword::Unknown ? keyword.at : std::string_view::npos;
+    if (nul == std::string_view::npos && unknown == std::string_view::npos)
         return true;
-    if (first == nul)
+    if (nul <= unknown)
         return Fail(error, mLineNumber + 1, NulByteIn(mLineNumber + 1, line));
     return Fail(error, mLineNumber + 1, "unknown keyword " + Quoted(keyword.typed));
 }
 
-// What follows the content of a line parsed at its first CR, up to the line's end at the
-// latest: blanks and CRs only.
-bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error) const
+// What follows the content of the line last parsed, from its first CR up to the line's end at
+// the latest: blanks and CRs only.
+bool PackageFileParser::CheckAfterContent(std::string_view rest, PackageFileError& error) const
 {
     const std::size_t wrong = FirstWhere(rest, 0, IsNotTrailing);
     if (wrong == std::string_view::npos)
@@ -198,43 +212,18 @@ bool PackageFileParser::EndParsed(std::string_view rest, PackageFileError& error
     return Fail(error, mLineNumber, std::string(kCrInsideTheLine));
 }
 
-bool PackageFileParser::Finish(PackageTable& packages, PackageFileError& error)
+// What the content of the line last parsed defines, its keyword told: the name is the rest of
+// the content less the blanks around it.
+bool PackageFileParser::AddDefinition(std::string_view content, const Keyword& keyword, PackageFileError& error)
 {
-    packages.clear();
-    if (!mPartial.empty() && !ParseLine(mPartial, error))
-        return false;
-    packages = std::move(mParsed);
-    return true;
-}
-
-bool PackageFileParser::ParseLine(std::string_view line, PackageFileError& error)
-{
-    const std::size_t cr = line.find('\r');
-    const std::string_view content = line.substr(0, cr);
-    const Keyword keyword = JudgeKeyword(content, KeywordBegin(content, mLineNumber == 0, 0), true);
-    return FaultInContent(line, line.find('\0'), keyword, content.size(), error) && ParseContent(content, error) &&
-           (cr == std::string_view::npos || EndParsed(line.substr(cr), error));
-}
-
-// The content of a line: the line up to its first CR, if any.
-bool PackageFileParser::ParseContent(std::string_view line, PackageFileError& error)
-{
-    if (++mLineNumber == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        line.remove_prefix(kByteOrderMark.size());
-    line = SkipBlanks(TrimTrailing(line));
-    if (line.empty() || line.front() == '#')
+    if (keyword.kind == Keyword::None)
         return true;
-
-    const std::size_t keywordEnd = FirstWhere(line, 0, IsBlank);
-    const std::string_view keyword = line.substr(0, keywordEnd);
-    const std::string_view name =
-        keywordEnd == std::string_view::npos ? std::string_view() : SkipBlanks(line.substr(keywordEnd));
-    if (keyword != kPackage && keyword != kElement)
-        return Fail(error, mLineNumber, "unknown keyword " + Quoted(keyword));
+    const std::string_view name = SkipBlanks(TrimTrailing(content.substr(keyword.at)));
+    const std::string_view typed = keyword.kind == Keyword::Package ? kPackage : kElement;
     if (name.empty())
-        return Fail(error, mLineNumber, std::string(keyword) + " without a name");
+        return Fail(error, mLineNumber, std::string(typed) + " without a name");
 
-    if (keyword == kPackage)
+    if (keyword.kind == Keyword::Package)
     {
         PackageRef package(new Package(name, mFileName, mLineNumber));
         mCurrent = package.get();

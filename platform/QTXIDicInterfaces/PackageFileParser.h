@@ -31,40 +31,43 @@ public:
     bool Finish(PackageTable& packages, PackageFileError& error);
 
 private:
-    // How far the start of a line tells whether it can be valid.
+    // The keyword of a line's content, as far as the line's bytes so far tell it.
     struct Keyword
     {
-        enum Start
+        enum Kind
         {
             Undecided,
-            Fine,
-            Bad
-        } start;
-        std::size_t at; // of the byte that decided a bad one
-        std::string_view typed;
+            None, // a blank line or a comment
+            Package,
+            Element,
+            Unknown
+        } kind;
+        // The byte that told it: the blank or the end after it, or its byte beyond what a
+        // diagnostic shows.
+        std::size_t at;
+        std::string_view typed; // of an unknown one, which fails at once
     };
 
     // What a NUL byte means depends on the file's first two bytes, so the first line waits
     // for them.
     bool WaitsForTheFirstBytes() const { return mLineNumber == 0 && mPartial.size() < 2; }
     static Keyword JudgeKeyword(std::string_view content, std::size_t begin, bool complete);
-    bool Keep(std::string_view lineStart, PackageFileError& error);
-    bool FaultInContent(std::string_view line, std::size_t nul, const Keyword& keyword, std::size_t contentEnd,
-                        PackageFileError& error) const;
-    bool EndParsed(std::string_view rest, PackageFileError& error) const;
-    bool ParseLine(std::string_view line, PackageFileError& error);
-    bool ParseContent(std::string_view line, PackageFileError& error);
+    bool ParseLineBytes(std::string_view bytes, bool ended, PackageFileError& error);
+    bool CheckContent(std::string_view line, std::string_view content, std::size_t from, const Keyword& keyword,
+                      PackageFileError& error) const;
+    bool CheckAfterContent(std::string_view rest, PackageFileError& error) const;
+    bool AddDefinition(std::string_view content, const Keyword& keyword, PackageFileError& error);
 
     std::shared_ptr<const std::string> mFileName; // one copy for all packages of the file
     std::string mPartial;                         // the start of a line that goes on in a later block
-    // What the start of the line in mPartial has shown.
+    // What the bytes of the line being parsed have shown, when it goes on in a later block.
     struct
     {
-        std::size_t blanks = 0;                  // that lead it, with a byte order mark
-        std::size_t cr = std::string_view::npos; // its first CR, which ends its content
-        bool fine = false;                       // its keyword is valid, or it is a comment
-        bool parsed = false;                     // at its CR, after which only blanks and CRs may come
-    } mStart;
+        std::size_t examined = 0;     // bytes of mPartial, none while the first line waits for them
+        std::size_t keywordBegin = 0; // after the blanks that lead it, with a byte order mark
+        Keyword keyword{};            // undecided until its end is seen
+        bool parsed = false;          // at its CR, after which only blanks and CRs may come
+    } mLine;
     LineNumber mLineNumber = 0; // of the last line parsed
     LinePool::Batch mLines;     // of the file's elements
     PackageTable mParsed;
