@@ -1,6 +1,6 @@
 // What Windows takes a name for, on every system: devices, pipes and mailslots however spelled,
 // and the names that merely resemble them.
-#include "WindowsNames.h"
+#include "files/WindowsNames.h"
 
 #include <gtest/gtest.h>
 

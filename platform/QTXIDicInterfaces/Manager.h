@@ -3,7 +3,7 @@
 
 #include "CacheLine.h"
 #include "ComInterface.h"
-#include "FileIdentity.h"
+#include "files/FileIdentity.h"
 #include "LoadingThread.h"
 #include "PackageDirectory.h"
 #include "PackageFileReader.h"

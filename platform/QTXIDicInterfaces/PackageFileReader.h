@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Diagnostic.h"
-#include "FileIdentity.h"
-#include "OpenedFile.h"
+#include "files/FileIdentity.h"
+#include "files/OpenedFile.h"
 #include "PackageFileParser.h"
 
 #include <cstdint>
