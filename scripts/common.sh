@@ -184,8 +184,8 @@ build_debs() {
 
 # Runs a command as root in a mount namespace of its own whose root is an overlay of the
 # system's, with the changes in the new folder $1, so that what it installs stays out of the
-# system and of every other build; the folder $2 is the real one in it, and so are /proc, /sys
-# and /dev.
+# system and of every other build; the folder $2 is the real one in it, and so are /proc, /sys,
+# /dev and, when a file system of its own, /run (where /etc/resolv.conf may point).
 in_root_overlay() {
   local work=$1 real=$2
   shift 2
@@ -194,7 +194,9 @@ in_root_overlay() {
     work=$1 real=$2
     shift 2
     mount -t overlay overlay -o "lowerdir=/,upperdir=$work/upper,workdir=$work/work" "$work/root"
-    for mount in /proc /sys /dev; do mount --rbind "$mount" "$work/root$mount"; done
+    for mount in /proc /sys /dev /run; do
+      ! mountpoint -q "$mount" || mount --rbind "$mount" "$work/root$mount"
+    done
     mount --bind "$real" "$work/root$real"
     exec chroot "$work/root" "$@"' in_root_overlay "$work" "$real" "$@"
 }
