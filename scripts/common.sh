@@ -1,6 +1,8 @@
 # Shared by the scripts: the project's root and the packages every build needs.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+# The jobs a build runs: ZELDIC_JOBS, which the test command sets for each of the legs it runs
+# side by side, or else one for each core.
+jobs=${ZELDIC_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # ctest runs outside the presets run as many tests at a time as there are cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 # Caps jobs at $1, for a leg that builds with fewer than every core.
@@ -178,4 +180,63 @@ check_hardening() {
 build_debs() {
   source_package "$1"
   (cd "$1/zeldicmacro" && dpkg-buildpackage -us -uc -b -j"$jobs" "${@:2}")
+}
+
+# Runs a command as root in a mount namespace of its own whose root is an overlay of the
+# system's, with the changes in the new folder $1, so that what it installs stays out of the
+# system and of every other build; the folder $2 is the real one in it, and so are /proc, /sys,
+# /dev and, when a file system of its own, /run (where /etc/resolv.conf may point).
+in_root_overlay() {
+  local work=$1 real=$2
+  shift 2
+  rm -rf "$work" && mkdir -p "$work/upper" "$work/work" "$work/root"
+  unshare -m --propagation private bash -euc '
+    work=$1 real=$2
+    shift 2
+    mount -t overlay overlay -o "lowerdir=/,upperdir=$work/upper,workdir=$work/work" "$work/root"
+    for mount in /proc /sys /dev /run; do
+      ! mountpoint -q "$mount" || mount --rbind "$mount" "$work/root$mount"
+    done
+    mount --bind "$real" "$work/root$real"
+    exec chroot "$work/root" "$@"' in_root_overlay "$work" "$real" "$@"
+}
+# Whether in_root_overlay works here: it takes root, mount namespaces and overlayfs.
+root_overlay_works() {
+  local probe status=0
+  [ "$(id -u)" -eq 0 ] || return 1
+  probe=$(mktemp -d)
+  in_root_overlay "$probe/overlay" "$probe" true 2>/dev/null || status=1
+  rm -rf "$probe"
+  return "$status"
+}
+
+# Runs the commands given side by side, each a NAME and then a COMMAND for bash, with its output
+# in build/logs/NAME.log and exit commands of its own; then shows each one's output whole, in
+# the order given, and fails when any failed. Each command runs twice its share of the jobs, in
+# jobs and the build tools' variables, as part of its time goes to running tests.
+side_by_side() {
+  local logs="$root/build/logs" names=() pids=() failed=() i part_jobs
+  part_jobs=$(((2 * jobs + $# / 2 - 1) / ($# / 2)))
+  part_jobs=$((part_jobs > jobs ? jobs : part_jobs))
+  mkdir -p "$logs"
+  while [ $# -ge 2 ]; do
+    names+=("$1")
+    (
+      exit_commands=()
+      trap run_exit_commands EXIT
+      jobs=$part_jobs
+      export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$((CTEST_PARALLEL_LEVEL < jobs ? CTEST_PARALLEL_LEVEL : jobs))
+      eval "$2"
+    ) >"$logs/$1.log" 2>&1 </dev/null &
+    pids+=($!)
+    shift 2
+  done
+  for i in "${!names[@]}"; do
+    wait "${pids[$i]}" || failed+=("${names[$i]}")
+  done
+  for i in "${!names[@]}"; do
+    echo "--- ${names[$i]} (build/logs/${names[$i]}.log)"
+    cat "$logs/${names[$i]}.log"
+  done
+  [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; return 1; }
 }

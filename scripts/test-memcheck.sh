@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the example caller under valgrind's memcheck, on its sample and on a broken file:
-# any memory error or leak fails the run.
+# any memory error or leak fails the run. The caller is that of the default build (Debug), which
+# the test command has built by then.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind
 jobs_at_most 6
-build="$root/build/memcheck"
-(cd "$root" && cmake --preset memcheck >/dev/null && cmake --build --preset memcheck -j "$jobs" >/dev/null)
+build="$root/build/default"
+(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" --target zeldic-lookup >/dev/null)
 
 memory_errors=99
 # Expected exit status of the example, then its arguments.

@@ -1,64 +1,72 @@
 #!/usr/bin/env bash
 # Runs the README's plain build commands (build, test, install) as written, with DIR a
-# folder in build/; the pkg-config commands then run among the tests of that build. Then the
-# Windows build commands, the build against the maker's SDK and the MinGW caller line, on the
-# README's own caller snippet. The
-# compiler is clang, as a user's CXX would choose it: the other optimized build of the
-# test command, the Debian package build, is GCC's.
+# folder in build/; the pkg-config commands then run among the tests of that build. Beside
+# them, the Windows build commands, the build against the maker's SDK and the MinGW caller
+# line, on the README's own caller snippet. The compiler is clang, as a user's CXX would choose
+# it: the other optimized build of the test command, the Debian package build, is GCC's.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
-dir="$root/build/plain-install"
-# CXX only counts when the build folder is configured the first time.
-rm -rf "$dir" "$root/build/plain"
-commands=$(block "cmake --install")
-[ -n "$commands" ] || { echo "the README shows no install commands" >&2; exit 1; }
+bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
 cd "$root"
-CXX=clang++ bash -euxc "${commands//DIR/$dir}"
-"$dir/bin/zeldic-lookup" >/dev/null
+
+# The plain build, test and install.
+plain_commands() {
+  local dir="$root/build/plain-install" commands
+  # CXX only counts when the build folder is configured the first time.
+  rm -rf "$dir" "$root/build/plain"
+  commands=$(block "cmake --install")
+  [ -n "$commands" ] || { echo "the README shows no install commands" >&2; exit 1; }
+  CXX=clang++ bash -euxc "${commands//DIR/$dir}"
+  "$dir/bin/zeldic-lookup" >/dev/null
+}
 
 # The Windows build commands, then the MinGW caller line on the README's own snippet, in a
 # folder laid out like the project's root; the program it builds must run under Wine.
-bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
-windows_build=$(block toolchain-mingw-i686.cmake)
-mingw_caller=$(block i686-w64-mingw32-g++-posix)
-[ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README and docs/ show no Windows build or caller" >&2; exit 1; }
-# The tests start many Wine processes at once, so the build's prefix is made first, with one
-# server for all of them and the caller.
-win32="$root/build/win32"
-mkdir -p "$win32"
-keep_wine_server "$win32"
-bash -euxc "$windows_build"
+windows_commands() {
+  local windows_build mingw_caller win32 sdk_commands sdk_install caller snippet
+  windows_build=$(block toolchain-mingw-i686.cmake)
+  mingw_caller=$(block i686-w64-mingw32-g++-posix)
+  [ -n "$windows_build" ] && [ -n "$mingw_caller" ] || { echo "the README and docs/ show no Windows build or caller" >&2; exit 1; }
+  # The tests start many Wine processes at once, so the build's prefix is made first, with one
+  # server for all of them and the caller.
+  win32="$root/build/win32"
+  mkdir -p "$win32"
+  keep_wine_server "$win32"
+  bash -euxc "$windows_build"
 
-# The build against the maker's SDK as written, on the platform that the Windows tests build as
-# its maker would, laid out as an SDK; the install holds the library alone.
-sdk_commands=$(block ZELDICMACRO_PLATFORM_SDK)
-[ -n "$sdk_commands" ] || { echo "the README and docs/ show no build against the maker's SDK" >&2; exit 1; }
-sdk_install="$root/build/readme-sdk-install"
-rm -rf "$root/build/win32-sdk" "$sdk_install"
-sdk_commands=${sdk_commands//DIR/$sdk_install}
-bash -euxc "${sdk_commands//=SDK/=$win32/tests/msvc/sdk}"
-[ -f "$sdk_install/bin/ZELDicMacro.dll" ] && [ ! -e "$sdk_install/bin/VELLIB.dll" ] || {
-  echo "the install against the maker's SDK holds:" >&2
-  ls -R "$sdk_install" >&2
-  exit 1
+  # The build against the maker's SDK as written, on the platform that the Windows tests build as
+  # its maker would, laid out as an SDK; the install holds the library alone.
+  sdk_commands=$(block ZELDICMACRO_PLATFORM_SDK)
+  [ -n "$sdk_commands" ] || { echo "the README and docs/ show no build against the maker's SDK" >&2; exit 1; }
+  sdk_install="$root/build/readme-sdk-install"
+  rm -rf "$root/build/win32-sdk" "$sdk_install"
+  sdk_commands=${sdk_commands//DIR/$sdk_install}
+  bash -euxc "${sdk_commands//=SDK/=$win32/tests/msvc/sdk}"
+  [ -f "$sdk_install/bin/ZELDicMacro.dll" ] && [ ! -e "$sdk_install/bin/VELLIB.dll" ] || {
+    echo "the install against the maker's SDK holds:" >&2
+    ls -R "$sdk_install" >&2
+    exit 1
+  }
+
+  caller="$root/build/readme-caller"
+  rm -rf "$caller" && mkdir -p "$caller"
+  ln -s "$root/ZELDicMacro" "$root/platform" "$root/build" "$caller/"
+  snippet=$(awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } inside' "$root/README.md")
+  {
+    grep '^#include' <<<"$snippet"
+    echo 'int main()'
+    echo '{'
+    grep -v '^#include' <<<"$snippet"
+    echo '}'
+  } >"$caller/caller.cpp"
+  (cd "$caller" && bash -euxc "$mingw_caller")
+  cp "$win32"/bin/*.dll "$caller/"
+  cp "$root/examples/sample.pkg" "$caller/parts.pkg"
+  (cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
+  [ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
 }
 
-caller="$root/build/readme-caller"
-rm -rf "$caller" && mkdir -p "$caller"
-ln -s "$root/ZELDicMacro" "$root/platform" "$root/build" "$caller/"
-snippet=$(awk '/^```cpp$/ { inside = 1; next } /^```$/ { if (inside) exit } inside' "$root/README.md")
-{
-  grep '^#include' <<<"$snippet"
-  echo 'int main()'
-  echo '{'
-  grep -v '^#include' <<<"$snippet"
-  echo '}'
-} >"$caller/caller.cpp"
-(cd "$caller" && bash -euxc "$mingw_caller")
-cp "$win32"/bin/*.dll "$caller/"
-cp "$root/examples/sample.pkg" "$caller/parts.pkg"
-(cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
-[ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
+side_by_side readme-plain plain_commands readme-windows windows_commands
 echo "readme: the build, install, Windows build, build against the SDK and MinGW caller commands ran as written"

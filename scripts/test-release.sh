@@ -7,41 +7,91 @@
 # tests while their build dependencies are hidden, and the packages' own tests (debian/tests)
 # on this machine. Any error fails the run, and so does any lintian tag that debian/ does not
 # override with its reason.
+# Usage: bash scripts/test-release.sh [build|autopkgtest]. The step "build" stops before the
+# packages' own tests, which install them on this machine; "autopkgtest" runs those alone, on
+# the packages that the build left in build/release. Without an overlay of the machine's root
+# to install them in, the test command runs that step when no other leg runs, as the installed
+# library, headers and pkg-config files would otherwise be found by their builds.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
+step=${1:-all}
+case $step in
+  all | build | autopkgtest) ;;
+  *) echo "usage: bash scripts/test-release.sh [build|autopkgtest]" >&2; exit 2 ;;
+esac
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}"
 cd "$root"
 release="$root/build/release"
-ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 architecture=$(dpkg-architecture -q DEB_HOST_ARCH)
 multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 
-check="$release/check"
-cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" -DLIBDIR="lib/$multiarch" \
-  -DWORK="$check" -P tests/install/CheckDeb.cmake
-echo "packages: $(cd "$release" && echo *.deb)"
-
-lint_changes "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
-check_hardening "$check/root"
-unpacked="$check/root"
-
-# The library's ABI: the types and functions of its headers, read from the debugging symbols.
-baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"
-debug="$check/debug"
-dpkg -x "$release/libzeldicmacro1-dbgsym_${version}_$architecture.deb" "$debug"
-abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug/usr/lib/debug" \
-  --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
-  --out-file "$release/libZELDicMacro.abi" "$unpacked/usr/lib/$multiarch/libZELDicMacro.so.1"
-if [ ! -f "$baseline" ]; then
-  echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
-elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
-  echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see docs/packaging.md" >&2
-  exit 1
-else
-  echo "abidiff: the ABI is that of ${baseline#"$root"/}"
+# The packages' own tests (debian/tests), against the packages built, installed on this
+# machine: in an overlay of its root where it has one, which keeps them out of the system and of
+# the builds beside, and otherwise on the system itself, removed afterwards. There, packages of
+# ours already installed would be replaced, and so stop the run.
+run_autopkgtest() {
+  local binaries=(libzeldicmacro1 libzeldicmacro-standins1 libzeldicmacro-dev zeldic-lookup) overlay=()
+  if [ ! -f "$release/zeldicmacro_$version.dsc" ]; then
+    echo "autopkgtest: build/release holds no packages of $version: run the build step first" >&2
+    return 1
+  elif [ "$(id -u)" -ne 0 ]; then
+    echo "autopkgtest: not run, as installing the packages takes root"
+    return 0
+  elif root_overlay_works; then
+    overlay=(in_root_overlay "$release/overlay" "$release")
+    on_exit "rm -rf $(printf %q "$release/overlay")"
+  elif dpkg-query -W -f='${Status}\n' "${binaries[@]}" 2>/dev/null | grep -q 'installed$'; then
+    echo "autopkgtest: not run, as packages of ours are installed here, which it would replace" >&2
+    return 1
+  else
+    on_exit "dpkg --purge ${binaries[*]} >/dev/null"
+  fi
+  rm -rf "$release/autopkgtest"
+  "${overlay[@]}" autopkgtest --no-built-binaries --output-dir "$release/autopkgtest" \
+    "$release"/*_"$architecture".deb "$release/zeldicmacro_$version.dsc" -- null >"$release/autopkgtest.log" 2>&1 || {
+    cat "$release/autopkgtest.log" >&2
+    echo "autopkgtest failed" >&2
+    return 1
+  }
+  sed 's/^/autopkgtest: /' "$release/autopkgtest/summary"
+}
+if [ "$step" = autopkgtest ]; then
+  run_autopkgtest
+  exit
 fi
+
+ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
+
+# The packages' contents, lintian, hardening-check and the ABI.
+check_packages() {
+  local check unpacked baseline debug
+  check="$release/check"
+  cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" -DLIBDIR="lib/$multiarch" \
+    -DWORK="$check" -P tests/install/CheckDeb.cmake
+  echo "packages: $(cd "$release" && echo *.deb)"
+
+  lint_changes "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
+  check_hardening "$check/root"
+  unpacked="$check/root"
+
+  # The library's ABI: the types and functions of its headers, read from the debugging symbols.
+  baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"
+  debug="$check/debug"
+  dpkg -x "$release/libzeldicmacro1-dbgsym_${version}_$architecture.deb" "$debug"
+  abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug/usr/lib/debug" \
+    --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
+    --out-file "$release/libZELDicMacro.abi" "$unpacked/usr/lib/$multiarch/libZELDicMacro.so.1"
+  if [ ! -f "$baseline" ]; then
+    echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
+  elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
+    echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see docs/packaging.md" >&2
+    exit 1
+  else
+    echo "abidiff: the ABI is that of ${baseline#"$root"/}"
+  fi
+}
 
 # Without the tests (the nocheck profile, and the option alone), the build needs none of their
 # build dependencies: their files are hidden in a mount namespace of its own, and the packages
@@ -75,12 +125,17 @@ hide_and_build='
   shift "$count"
   dpkg-source -x "$0"/../zeldicmacro_*.dsc "$build/zeldicmacro" >/dev/null
   cd "$build/zeldicmacro" && "$@"'
+# The checks run beside the builds without the tests.
 if [ "$(id -u)" -ne 0 ]; then
+  check_packages
   echo "nocheck: not built, as hiding the tests' build dependencies takes root"
 elif ! unshare -m true 2>/dev/null; then
+  check_packages
   echo "nocheck: not built, as this machine gives no mount namespace to hide the tests' build dependencies in"
 else
-  for build in profile option; do
+  # Builds as the profile or the option ($1) asks, and compares.
+  build_hidden() {
+    local build=$1 command deb
     if [ "$build" = profile ]; then
       command=(dpkg-buildpackage -us -uc -b -j"$jobs" -Pnocheck)
     else
@@ -99,26 +154,9 @@ else
         exit 1
       }
     done
-  done
+  }
+  side_by_side release-checks check_packages nocheck-profile 'build_hidden profile' nocheck-option 'build_hidden option'
   echo "nocheck: the profile and the option build the same packages with ${test_depends[*]} hidden"
 fi
 
-# The packages' own tests (debian/tests), against the packages just built, installed on this
-# machine and removed afterwards. Packages of ours already installed would be replaced, and so
-# stop the run.
-binaries=(libzeldicmacro1 libzeldicmacro-standins1 libzeldicmacro-dev zeldic-lookup)
-if [ "$(id -u)" -ne 0 ]; then
-  echo "autopkgtest: not run, as installing the packages takes root"
-elif dpkg-query -W -f='${Status}\n' "${binaries[@]}" 2>/dev/null | grep -q 'installed$'; then
-  echo "autopkgtest: not run, as packages of ours are installed here, which it would replace" >&2
-  exit 1
-else
-  on_exit "dpkg --purge ${binaries[*]} >/dev/null"
-  autopkgtest --no-built-binaries --output-dir "$release/autopkgtest" \
-    "$release"/*_"$architecture".deb "$release/zeldicmacro_$version.dsc" -- null >"$release/autopkgtest.log" 2>&1 || {
-    cat "$release/autopkgtest.log" >&2
-    echo "autopkgtest failed" >&2
-    exit 1
-  }
-  sed 's/^/autopkgtest: /' "$release/autopkgtest/summary"
-fi
+[ "$step" = build ] || run_autopkgtest

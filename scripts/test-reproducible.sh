@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the release artifacts twice, one build after the other, and fails unless they are the
+# Builds the release artifacts twice, the two builds side by side, and fails unless they are the
 # same bytes: the Debian source package and binary packages (built without running the tests,
 # which the release leg runs), and the Windows .zip. The second build varies what reprotest
 # varies, where this leg can: the build path (another folder, at another depth), the time (a year
@@ -36,14 +36,14 @@ as_build() {
       LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
   fi
 }
-# Runs a command with its output in the file $1, which the leg shows when the command fails.
-step_log=
-on_exit '[ -z "$step_log" ] || tail -n 80 "$step_log" >&2'
+# Runs a command with its output in the file $1, whose end the leg shows when the command fails.
 logged() {
-  step_log=$1
+  local log=$1
   shift
-  "$@" >"$step_log" 2>&1
-  step_log=
+  "$@" >"$log" 2>&1 || {
+    tail -n 80 "$log" >&2
+    return 1
+  }
 }
 
 # Fails unless every file of folder $1 is in folder $2 with the same bytes, and $2 has no other.
@@ -69,31 +69,31 @@ same_files() {
   return "$differ"
 }
 
-failed=0
-for build in 1 2; do
-  folder=${folders[$build - 1]}
+# Makes build $1 (1 or 2): the Debian packages, then the .zip as the windows workflow packs it,
+# without the tests, which it does not hold. The .zip as the first build's user: CPack's ZIP
+# stores its packer's user and group ids with each entry, and has no setting for them. The two
+# builds run side by side.
+build_both() {
+  local build=$1 folder=${folders[$1 - 1]}
   logged "$work/$build-source.log" source_package "$folder/debs"
   logged "$work/$build-debs.log" as_build "$build" bash -c \
     'cd "$1/debs/zeldicmacro" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$2"' build "$folder" "$jobs"
   mkdir -p "$folder/packages"
   mv "$folder/debs"/*.deb "$folder/debs"/*.orig.tar.gz "$folder/debs"/*.debian.tar.* "$folder/debs"/*.dsc \
     "$folder/packages/"
-done
-same_files "${folders[0]}/packages" "${folders[1]}/packages" || failed=1
-echo "Debian packages: $(cd "${folders[0]}/packages" && echo *)"
 
-# The .zip as the windows workflow packs it, without the tests, which it does not hold. Both as
-# the same user: CPack's ZIP stores its packer's user and group ids with each entry, and has no
-# setting for them.
-second_user=()
-for build in 1 2; do
-  folder=${folders[$build - 1]}
+  second_user=()
   copy_sources "$folder/zip/source"
   logged "$work/$build-zip.log" as_build "$build" bash -c 'cd "$1/zip/source" &&
     cmake --preset windows -B "$1/zip/build" -DZELDICMACRO_BUILD_TESTS=OFF && cmake --build "$1/zip/build" -j "$2" &&
     cd "$1/zip/build" && cpack -G ZIP -B "$1/zip/packages"' build "$folder" "$jobs"
   rm -rf "$folder/zip/packages/_CPack_Packages"
-done
+}
+side_by_side reproducible-1 'build_both 1' reproducible-2 'build_both 2'
+
+failed=0
+same_files "${folders[0]}/packages" "${folders[1]}/packages" || failed=1
+echo "Debian packages: $(cd "${folders[0]}/packages" && echo *)"
 same_files "${folders[0]}/zip/packages" "${folders[1]}/zip/packages" || failed=1
 # What differs inside a .zip that differs.
 if ! cmp -s "${folders[0]}"/zip/packages/*.zip "${folders[1]}"/zip/packages/*.zip; then

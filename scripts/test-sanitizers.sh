@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Builds with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then under
-# ThreadSanitizer (the presets asan and tsan), and runs every test in each build; any report
-# fails the run.
+# ThreadSanitizer (the presets asan and tsan), the two side by side, and runs every test in each
+# build; any report fails the run.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
 bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
 cd "$root"
-for preset in asan tsan; do
-  cmake --workflow --preset "$preset"
-done
+side_by_side asan 'cmake --workflow --preset asan' tsan 'cmake --workflow --preset tsan'

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows DLLs, example and tests with MinGW-w64, and runs every test
 # under Wine, in a Wine prefix inside each build folder: once as the release builds them, the
-# library and VELLIB compiled by clang for their PDBs, once with GCC alone.
+# library and VELLIB compiled by clang for their PDBs, once with GCC alone; the two side by side.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}"
 cd "$root"
-for preset in windows-debug windows-gcc; do
-  echo "--- $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
+# Builds and tests the preset $1.
+build_and_test() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
   # The prefix is set up once, before the tests start many Wine processes at a time, and one
   # server serves them all.
-  keep_wine_server "$root/build/$preset"
-  ctest --preset "$preset" -j "$jobs"
-done
+  keep_wine_server "$root/build/$1"
+  ctest --preset "$1" -j "$jobs"
+}
+side_by_side windows-debug 'build_and_test windows-debug' windows-gcc 'build_and_test windows-gcc'
