@@ -10,11 +10,3 @@
 #else
 #define VELLIB_API __attribute__((visibility("default")))
 #endif
-
-// An inline member that the library still exports: on Windows the class's export covers it, on
-// other systems inline members are hidden unless marked.
-#if defined(_WIN32)
-#define VELLIB_INLINE_API
-#else
-#define VELLIB_INLINE_API __attribute__((visibility("default")))
-#endif

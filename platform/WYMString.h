@@ -22,9 +22,8 @@ public:
     {
         return mLength > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(mLength);
     }
-    // NUL-terminated text; it may hold no other NUL since it was built from a C string. Inline,
-    // as every look-up reads it; still exported, for callers that call it (in C, too).
-    VELLIB_INLINE_API const char* GetText() const noexcept { return mText; }
+    // NUL-terminated text; it may hold no other NUL since it was built from a C string.
+    const char* GetText() const noexcept;
 
     std::size_t GetLengthInBytes() const noexcept { return mLength; }
 

@@ -1,5 +1,5 @@
-// The base library's string: short texts are copied in loads that overlap, which must still
-// carry every byte and the terminating NUL.
+// The base library's string: short texts are copied in pieces of falling sizes, which must
+// still carry every byte and the terminating NUL.
 #include "WYMString.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace
 {
-// Each length around the sizes of the loads and the inline capacity, from a text followed by
+// Each length around the sizes of the pieces and the inline capacity, from a text followed by
 // other bytes (a copy that took one byte too many would show them) into a string whose storage
 // held other text before.
 TEST(BaseStringTest, EveryLengthIsCopiedWithItsNul)

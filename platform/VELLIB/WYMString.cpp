@@ -8,28 +8,34 @@
 namespace
 {
 template <class Word>
-void CopyWords(char* to, const char* from, std::size_t size)
+void CopyWord(char*& to, const char*& from)
 {
-    Word first;
-    Word last;
-    std::memcpy(&first, from, sizeof(Word));
-    std::memcpy(&last, from + size - sizeof(Word), sizeof(Word));
-    std::memcpy(to, &first, sizeof(Word));
-    std::memcpy(to + size - sizeof(Word), &last, sizeof(Word));
+    Word word;
+    std::memcpy(&word, from, sizeof(Word));
+    std::memcpy(to, &word, sizeof(Word));
+    to += sizeof(Word);
+    from += sizeof(Word);
 }
 
-// Copies 1 to 16 bytes in two pairs of loads and stores that may overlap: nearly every text is a
-// short name, which a call of memcpy took longer to copy than this.
+// Copies 1 to 16 bytes in at most four loads and stores of falling sizes, none overlapping: a
+// call of memcpy took longer to copy a short name, and stores that overlap would keep the
+// look-up that hashes the name at once from reading its words straight from them.
 void CopyShort(char* to, const char* from, std::size_t size)
 {
-    if (size >= 8)
-        CopyWords<std::uint64_t>(to, from, size);
-    else if (size >= 4)
-        CopyWords<std::uint32_t>(to, from, size);
-    else if (size >= 2)
-        CopyWords<std::uint16_t>(to, from, size);
-    else
-        to[0] = from[0];
+    if (size & 16)
+    {
+        CopyWord<std::uint64_t>(to, from);
+        CopyWord<std::uint64_t>(to, from);
+        return;
+    }
+    if (size & 8)
+        CopyWord<std::uint64_t>(to, from);
+    if (size & 4)
+        CopyWord<std::uint32_t>(to, from);
+    if (size & 2)
+        CopyWord<std::uint16_t>(to, from);
+    if (size & 1)
+        *to = *from;
 }
 
 // Out of line, so that the destructor of an inline text makes no call and, on i686, finds no GOT.
@@ -68,5 +74,7 @@ WYMString::~WYMString()
         FreeText(mText);
 }
 
-// GCC emits an inline member only where it is used: this makes it emit GetText out of line.
-extern const auto kWYMStringGetText = &WYMString::GetText;
+const char* WYMString::GetText() const noexcept
+{
+    return mText;
+}
