@@ -1,20 +1,19 @@
 // Base library string.
 #include "WYMString.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-template <class Word>
-void CopyWord(char*& to, const char*& from)
+// A copy of a constant size, which the compiler makes in one load and store of that size (two
+// of half the size where the machine has no wider words).
+template <std::size_t size>
+void CopyPiece(char*& to, const char*& from)
 {
-    Word word;
-    std::memcpy(&word, from, sizeof(Word));
-    std::memcpy(to, &word, sizeof(Word));
-    to += sizeof(Word);
-    from += sizeof(Word);
+    std::memcpy(to, from, size);
+    to += size;
+    from += size;
 }
 
 // Copies 1 to 16 bytes in at most four loads and stores of falling sizes, none overlapping: a
@@ -24,16 +23,16 @@ void CopyShort(char* to, const char* from, std::size_t size)
 {
     if (size & 16)
     {
-        CopyWord<std::uint64_t>(to, from);
-        CopyWord<std::uint64_t>(to, from);
+        CopyPiece<8>(to, from);
+        CopyPiece<8>(to, from);
         return;
     }
     if (size & 8)
-        CopyWord<std::uint64_t>(to, from);
+        CopyPiece<8>(to, from);
     if (size & 4)
-        CopyWord<std::uint32_t>(to, from);
+        CopyPiece<4>(to, from);
     if (size & 2)
-        CopyWord<std::uint16_t>(to, from);
+        CopyPiece<2>(to, from);
     if (size & 1)
         *to = *from;
 }
