@@ -8,6 +8,7 @@
 #include "GetQTXIDicMgr.h"
 #include "ZelDicMacroServices.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -143,6 +144,27 @@ void StdUnorderedMapFindShuffled(benchmark::State& state)
     }
 }
 
+// The same names in an open-addressing map that keeps each key in its slot, and a count beside
+// it that each hit raises, as a hit raises its package's count: a hit reads the map's control
+// bytes and its slot, two lines where a dictionary hit reads more.
+void AbslFlatHashMapFindShuffled(benchmark::State& state)
+{
+    static std::map<std::size_t, absl::flat_hash_map<std::string, int>> maps;
+    absl::flat_hash_map<std::string, int>& packages = maps[Size(state)];
+    for (std::size_t i = packages.size(); i < Size(state); ++i)
+        packages.emplace(PackageName(i), 0);
+    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        const auto found = packages.find(names[next]);
+        ++found->second;
+        benchmark::DoNotOptimize(found->second);
+        if (++next == names.size())
+            next = 0;
+    }
+}
+
 void GetElementHit(benchmark::State& state)
 {
     const ComPtr<QTXIDicPackage> package = PackageOfElements(Size(state));
@@ -249,6 +271,7 @@ void RegisterLookUpBenchmarks(int rounds)
             {
                 add("GetPackage_hit_shuffled", GetPackageHitShuffled, size);
                 add("StdUnorderedMap_find_shuffled", StdUnorderedMapFindShuffled, size);
+                add("AbslFlatHashMap_find_shuffled", AbslFlatHashMapFindShuffled, size);
             }
         }
         if (size == kSizes[0])

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
 source "$root/bench/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" libbenchmark-dev gnuplot-nox jq
+bash "$root/scripts/require-packages.sh" "${base_packages[@]}" libbenchmark-dev libabsl-dev gnuplot-nox jq
 build="$root/build/bench"
 (cd "$root" && cmake --preset bench >/dev/null)
 cmake --build "$build" -j "$jobs" --target zeldic_bench zeldic_load_cycle_bench zeldic_memory_bench

@@ -37,5 +37,5 @@ private:
 
     char* mText;
     std::size_t mLength = 0;
-    char mInline[kInlineCapacity + 1] = {};
+    char mInline[kInlineCapacity + 1];
 };

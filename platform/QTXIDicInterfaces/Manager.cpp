@@ -36,19 +36,16 @@ private:
 };
 } // namespace
 
-Manager& Manager::Instance()
+Manager* Manager::MakeInstance()
 {
-    static Manager* const instance = [] {
-        auto* const manager = new Manager;
+    auto* const manager = new Manager;
 #ifndef _WIN32
-        // A child has only the thread that forked it: the lock must be free there, and the loads
-        // that other threads had begun would never end.
-        ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
-                         [] { Instance().AfterForkInChild(); });
+    // A child has only the thread that forked it: the lock must be free there, and the loads
+    // that other threads had begun would never end.
+    ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
+                     [] { Instance().AfterForkInChild(); });
 #endif
-        return manager;
-    }();
-    return *instance;
+    return manager;
 }
 
 std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()

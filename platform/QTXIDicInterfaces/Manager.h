@@ -25,7 +25,13 @@ class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QT
 {
 public:
     // The process-wide manager, which lives as long as the process: the one the DLL hands out.
-    static Manager& Instance();
+    // Inline in GetQTXIDicMgr, which every hit calls: on i686 a call of its own cost a hit 14
+    // instructions, its frame and the thunk that finds the GOT. May throw std::bad_alloc.
+    static Manager& Instance()
+    {
+        static Manager* const instance = MakeInstance();
+        return *instance;
+    }
 
     // Ends a manager that MakeFresh made.
     struct Delete
@@ -48,6 +54,9 @@ public:
 private:
     Manager() = default;
     ~Manager() = default;
+
+    // The process's manager, made once by Instance.
+    static Manager* MakeInstance();
 
     // A package of the file that another file already defines.
     struct Conflict

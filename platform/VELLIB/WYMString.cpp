@@ -4,29 +4,73 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace
+{
+// A copy of a constant size, which the compiler makes in one load and store of that size (two
+// of half the size where the machine has no wider words).
+template <std::size_t size>
+void CopyPiece(char*& to, const char*& from)
+{
+    std::memcpy(to, from, size);
+    to += size;
+    from += size;
+}
+
+// Copies 1 to 16 bytes in at most four loads and stores of falling sizes, none overlapping: a
+// call of memcpy took longer to copy a short name, and stores that overlap would keep the
+// look-up that hashes the name at once from reading its words straight from them.
+void CopyShort(char* to, const char* from, std::size_t size)
+{
+    if (size & 16)
+    {
+        CopyPiece<8>(to, from);
+        CopyPiece<8>(to, from);
+        return;
+    }
+    if (size & 8)
+        CopyPiece<8>(to, from);
+    if (size & 4)
+        CopyPiece<4>(to, from);
+    if (size & 2)
+        CopyPiece<2>(to, from);
+    if (size & 1)
+        *to = *from;
+}
+
+// Out of line, so that the destructor of an inline text makes no call and, on i686, finds no GOT.
+[[gnu::noinline]] void FreeText(char* text)
+{
+    std::free(text);
+}
+} // namespace
+
 WYMString::WYMString(const char* iText) noexcept : mText(mInline)
 {
     const char* text = iText ? iText : "";
     const std::size_t length = std::strlen(text);
-    if (length > kInlineCapacity)
+    if (length <= kInlineCapacity)
     {
-        // Out of memory leaves the string empty rather than throwing out of a constructor
-        // that callers treat as infallible.
-        mText = static_cast<char*>(std::malloc(length + 1));
-        if (!mText)
-        {
-            mText = mInline;
-            return;
-        }
+        CopyShort(mInline, text, length + 1);
+        mLength = length;
+        return;
     }
-    std::memcpy(mText, text, length + 1);
+    // Out of memory leaves the string empty rather than throwing out of a constructor that
+    // callers treat as infallible.
+    char* const copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy)
+    {
+        mInline[0] = '\0';
+        return;
+    }
+    std::memcpy(copy, text, length + 1);
+    mText = copy;
     mLength = length;
 }
 
 WYMString::~WYMString()
 {
     if (mText != mInline)
-        std::free(mText);
+        FreeText(mText);
 }
 
 const char* WYMString::GetText() const noexcept
