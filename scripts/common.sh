@@ -36,10 +36,11 @@ reproducible_packages=(locales faketime)
 # What the legs of scripts/test.sh need besides, all installed at its start with one update of
 # apt's package lists. libclang-rt-dev is the runtime of Debian's default clang; a leg checks
 # for that of the clang++ actually installed. libjemalloc2 is the allocator that a test preloads.
+# The lint reads the benchmarks, which build with Google Benchmark and absl's map they compare with.
 # What the i386 leg needs besides: Debian's cross compiler and the i386 runtime its programs run on.
 i386_packages=(crossbuild-essential-i386 libc6:i386 libstdc++6:i386)
 leg_packages=("${release_packages[@]}" "${reproducible_packages[@]}" clang libclang-rt-dev valgrind
-  clang-format clang-tidy git libjemalloc2 "${windows_packages[@]}" "${i386_packages[@]}")
+  clang-format clang-tidy git libjemalloc2 libbenchmark-dev libabsl-dev "${windows_packages[@]}" "${i386_packages[@]}")
 
 # The first sh block that holds $1, in the README and then the pages of docs/.
 block() {
