@@ -3,12 +3,12 @@
 
 #include "CacheLine.h"
 #include "ComInterface.h"
-#include "files/FileIdentity.h"
 #include "LoadingThread.h"
 #include "PackageDirectory.h"
 #include "PackageFileReader.h"
 #include "PackageTable.h"
 #include "QTXIDicMgr.h"
+#include "files/FileIdentity.h"
 
 #include <condition_variable>
 #include <map>

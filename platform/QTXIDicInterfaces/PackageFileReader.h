@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Diagnostic.h"
+#include "PackageFileParser.h"
 #include "files/FileIdentity.h"
 #include "files/OpenedFile.h"
-#include "PackageFileParser.h"
 
 #include <cstdint>
 #include <memory>
