@@ -1,5 +1,5 @@
 // The comparison of names that ends every hit: loads that overlap must still see every byte.
-#include "NameEquality.h"
+#include "names/NameEquality.h"
 
 #include <gtest/gtest.h>
 

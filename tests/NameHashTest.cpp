@@ -1,6 +1,6 @@
 // The keyed hashes of names: the functions their authors published. Both are checked on every
 // build, whichever the build's tables use: each is plain arithmetic.
-#include "NameHash.h"
+#include "names/NameHash.h"
 
 #include <gtest/gtest.h>
 

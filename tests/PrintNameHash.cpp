@@ -1,5 +1,5 @@
 // Prints the hash the dictionary's tables give one name in this process.
-#include "NameHash.h"
+#include "names/NameHash.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "Element.h"
-#include "NameEquality.h"
-#include "NameHash.h"
+#include "names/NameEquality.h"
+#include "names/NameHash.h"
 
 #include <cstddef>
 #include <string_view>

@@ -2,9 +2,9 @@
 #include "PackageDirectory.h"
 
 #include "Invariant.h"
-#include "NameEquality.h"
-#include "NameHash.h"
 #include "TableMemory.h"
+#include "names/NameEquality.h"
+#include "names/NameHash.h"
 
 #include <memory>
 #include <type_traits>

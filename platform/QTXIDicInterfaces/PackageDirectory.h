@@ -2,10 +2,10 @@
 #pragma once
 
 #include "CacheLine.h"
-#include "NameEquality.h"
-#include "NameHash.h"
 #include "Package.h"
 #include "PackageTable.h"
+#include "names/NameEquality.h"
+#include "names/NameHash.h"
 
 #include <atomic>
 #include <cstddef>

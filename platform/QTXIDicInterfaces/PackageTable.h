@@ -1,8 +1,8 @@
 // What a parsed file hands to the dictionary: its packages by name.
 #pragma once
 
-#include "NameHash.h"
 #include "Package.h"
+#include "names/NameHash.h"
 
 #include <cstddef>
 #include <string_view>
