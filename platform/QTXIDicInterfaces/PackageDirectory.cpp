@@ -79,13 +79,11 @@ void PackageDirectory::GrowFor(std::size_t count)
         const Slot& slot = mTable->At(index);
         if (Package* const package = slot.package.load(std::memory_order_relaxed))
         {
+            const std::uint32_t load = slot.load.load(std::memory_order_relaxed);
             // The copy counts the loads completed so far: a slot of a later one would be hidden
             // from readers of the grown table for good.
-            ZELDIC_INVARIANT("a filled slot's load is a completed one",
-                             slot.load.load(std::memory_order_relaxed) != 0 &&
-                                 slot.load.load(std::memory_order_relaxed) <= mLoads);
-            grown->Insert(slot.tag.load(std::memory_order_relaxed), slot.load.load(std::memory_order_relaxed), package,
-                          std::memory_order_relaxed);
+            ZELDIC_INVARIANT("a filled slot's load is a completed one", load != 0 && load <= mLoads);
+            grown->Insert(slot.tag.load(std::memory_order_relaxed), load, package, std::memory_order_relaxed);
         }
     }
     grown->completedLoads.store(mLoads, std::memory_order_relaxed);
