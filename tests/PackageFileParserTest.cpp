@@ -128,4 +128,20 @@ TEST(PackageFileParserTest, ALineFailsAtTheByteThatShowsItCanBeNoValidLine)
         EXPECT_EQ(outcome.error.what, row.what);
     }
 }
+
+// A line that starts with any other byte is a fault, not a comment that hides its definition.
+TEST(PackageFileParserTest, OnlyAHashStartsAComment)
+{
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        const char first = static_cast<char>(byte);
+        if (first == '#' || first == '\n' || first == ' ' || first == '\t')
+            continue;
+        const std::string content = "package A\n"s + first + "element B\n";
+        SCOPED_TRACE(testing::PrintToString(content));
+        const Outcome outcome = Parse(content, content.size());
+        EXPECT_FALSE(outcome.parsed);
+        EXPECT_EQ(outcome.error.line, 2u);
+    }
+}
 } // namespace
