@@ -93,24 +93,26 @@ Word Load(const unsigned char* bytes)
     return word;
 }
 
-// The bytes after the last whole word, in the low bits of a word, in at most two loads that
-// may overlap: a name is short, and a loop over its bytes would cost as much as a round.
-// bench/instructions.sh: both hits.
+// The bytes after the last whole word, in the low bits of a word, in pieces of four, two and
+// one bytes by the bits of their count. No load spans two pieces: a caller's string is often
+// written moments before, in pieces of falling sizes, and a load across two stores still in
+// flight waits until both reach the cache, which on a hit over many packages holds the next
+// look-up's slot back until this hit's package arrives. A loop over the bytes would cost as
+// much as a round. bench: GetPackage_hit_shuffled/1000000; bench/instructions.sh: both hits.
 template <class Word>
 [[gnu::always_inline]] inline Word Tail(const unsigned char* bytes, std::size_t size)
 {
     const std::size_t count = size % sizeof(Word);
-    if (count == 0)
-        return 0;
-    // One load of the last word's bytes, which lie within the name.
-    if (size >= sizeof(Word))
-        return Load<Word>(bytes + size - sizeof(Word)) >> (8 * (sizeof(Word) - count));
+    const unsigned char* const tail = bytes + size - count;
+    Word word = 0;
     if constexpr (sizeof(Word) > 4)
-        if (count >= 4)
-            return Load<std::uint32_t>(bytes) | Word{Load<std::uint32_t>(bytes + count - 4)} << (8 * (count - 4));
-    // One, two or three bytes: the first, the middle and the last.
-    return static_cast<Word>(Word{bytes[0]} | Word{bytes[count / 2]} << (8 * (count / 2)) |
-                             Word{bytes[count - 1]} << (8 * (count - 1)));
+        if (count & 4)
+            word = Load<std::uint32_t>(tail);
+    if (count & 2)
+        word |= Word{Load<std::uint16_t>(tail + (count & 4))} << (8 * (count & 4));
+    if (count & 1)
+        word |= Word{tail[count & 6]} << (8 * (count & 6));
+    return word;
 }
 
 // The state after c rounds per word and d at the end, which each variant folds into its
