@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+namespace benchmark
+{
+class State;
+}
+
 void RegisterLookUpBenchmarks(int rounds);
 // At 1, 2, 4 and 8 threads; packageCount packages, or one package of elementCount elements.
 void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount);
@@ -12,3 +17,7 @@ void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount);
 void RegisterLoadBenchmarks(int rounds);
 // Loads of names that collide under a hash of fixed seed, against loads of names that do not.
 void RegisterCraftedLoadBenchmarks(int rounds);
+// Hand-written limits of a shuffled hit over state.range(0) names: a slot that points to the
+// object whose count a hit writes, and a slot that holds the name and the count.
+void LimitTwoLinesShuffled(benchmark::State& state);
+void LimitOneLineShuffled(benchmark::State& state);

@@ -11,10 +11,8 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -101,17 +99,6 @@ void StdUnorderedMapFind(benchmark::State& state)
         benchmark::DoNotOptimize(packages.find(name));
 }
 
-// All count names in an order of no pattern, the same in every run.
-std::vector<std::string> ShuffledPackageNames(std::size_t count)
-{
-    std::vector<std::string> names;
-    names.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        names.push_back(PackageName(i));
-    std::shuffle(names.begin(), names.end(), std::mt19937_64(count));
-    return names;
-}
-
 // Hits that go over every package in turn, shuffled: each finds its slot, entry and package
 // in memory rather than in a cache, as look-ups of many names would.
 void GetPackageHitShuffled(benchmark::State& state)
@@ -124,6 +111,26 @@ void GetPackageHitShuffled(benchmark::State& state)
     for (auto _ : state)
     {
         QTXIDicPackage* package = ZelDicMacroServices::GetPackage(names[next].c_str(), fileName.c_str());
+        benchmark::DoNotOptimize(package);
+        package->Release();
+        if (++next == names.size())
+            next = 0;
+    }
+}
+
+// The component's look-up alone over the same names, the manager held: what a hit costs
+// beneath the library's calls, and how much of a shuffled hit they add.
+void FindPackageHitShuffled(benchmark::State& state)
+{
+    ComPtr<QTXIDicMgr> manager;
+    if (!GrowPackagesTo(Size(state)) || FAILED(GetQTXIDicMgr(manager.put())))
+        return state.SkipWithError("cannot load the packages");
+    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        QTXIDicPackage* package = nullptr;
+        manager->FindPackage(WYMString(names[next].c_str()), &package);
         benchmark::DoNotOptimize(package);
         package->Release();
         if (++next == names.size())
@@ -270,8 +277,11 @@ void RegisterLookUpBenchmarks(int rounds)
             if (size != kSizes[0])
             {
                 add("GetPackage_hit_shuffled", GetPackageHitShuffled, size);
+                add("FindPackage_hit_shuffled", FindPackageHitShuffled, size);
                 add("StdUnorderedMap_find_shuffled", StdUnorderedMapFindShuffled, size);
                 add("AbslFlatHashMap_find_shuffled", AbslFlatHashMapFindShuffled, size);
+                add("Limit_two_lines_shuffled", LimitTwoLinesShuffled, size);
+                add("Limit_one_line_shuffled", LimitOneLineShuffled, size);
             }
         }
         if (size == kSizes[0])

@@ -4,11 +4,13 @@
 #include "ComPtr.h"
 #include "GetQTXIDicMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
 namespace
 {
@@ -47,6 +49,16 @@ private:
 std::string PackageName(std::size_t index)
 {
     return Numbered("Pkg", index);
+}
+
+std::vector<std::string> ShuffledPackageNames(std::size_t count)
+{
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        names.push_back(PackageName(i));
+    std::shuffle(names.begin(), names.end(), std::mt19937_64(count));
+    return names;
 }
 
 std::string ElementName(std::size_t index)

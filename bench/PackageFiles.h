@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Names of ten characters, all kept inline by a name string.
 std::string PackageName(std::size_t index); // "Pkg0000042"
 std::string ElementName(std::size_t index); // "Elt0000042"
+// PackageName(0...count - 1) in an order of no pattern, the same in every run.
+std::vector<std::string> ShuffledPackageNames(std::size_t count);
 
 // "package <name>" followed by elementCount elements named ElementName(0...).
 std::string ElementsFileContent(const std::string& packageName, std::size_t elementCount);

@@ -1,0 +1,151 @@
+// Hand-written limits of a shuffled hit, over the same names, keyed hash and table size as the
+// dictionary's: what any design must pay, beside what the dictionary pays. Two tables of slots:
+// one whose slot points to an object holding the count and, a line away, the name (the two
+// lines a dictionary hit reads, as the caller's reference is taken and released on the object
+// it holds), and one whose slot holds the name's bytes and the count itself (one line, as
+// flat_hash_map's slot holds its key and value).
+#include "Benchmarks.h"
+#include "PackageFiles.h"
+
+#include "CacheLine.h"
+#include "names/SipHash.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qtxidic_stand_in;
+
+namespace
+{
+constexpr std::size_t kNameBytes = 16; // every benchmark name is shorter
+
+struct alignas(kCacheLine) Object
+{
+    std::atomic<long> count{1};
+    alignas(kCacheLine) char name[kNameBytes] = {};
+};
+
+struct PointingSlot
+{
+    std::uint64_t hash = 0;
+    Object* object = nullptr;
+};
+
+struct alignas(32) HoldingSlot
+{
+    std::atomic<long> count{0};
+    std::uint32_t tag = 0;
+    std::uint32_t size = 0;
+    char name[kNameBytes] = {};
+};
+
+std::uint64_t Hash(const std::string& name)
+{
+    static const SipSeed seed(SipKey{0x0706050403020100, 0x0f0e0d0c0b0a0908});
+    return SipHash<1, 3>(seed, name);
+}
+
+// Twice as many slots as names, rounded up to a power of two, as the dictionary's table.
+std::size_t SlotsFor(std::size_t count)
+{
+    std::size_t slots = 1;
+    while (slots < 2 * count)
+        slots *= 2;
+    return slots;
+}
+
+struct Tables
+{
+    explicit Tables(std::size_t count)
+        : mask(SlotsFor(count) - 1), pointing(mask + 1), holding(std::make_unique<HoldingSlot[]>(mask + 1))
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const std::string name = PackageName(i);
+            const std::uint64_t hash = Hash(name);
+            objects.push_back(std::make_unique<Object>());
+            std::memcpy(objects.back()->name, name.data(), name.size());
+            std::size_t index = hash & mask;
+            while (pointing[index].object)
+                index = (index + 1) & mask;
+            pointing[index] = {hash, objects.back().get()};
+            index = hash & mask;
+            while (holding[index].size)
+                index = (index + 1) & mask;
+            holding[index].tag = static_cast<std::uint32_t>(hash);
+            holding[index].size = static_cast<std::uint32_t>(name.size());
+            std::memcpy(holding[index].name, name.data(), name.size());
+        }
+    }
+
+    std::size_t mask;
+    std::vector<std::unique_ptr<Object>> objects; // one heap block each, as packages
+    std::vector<PointingSlot> pointing;
+    std::unique_ptr<HoldingSlot[]> holding;
+};
+
+const Tables& TablesOf(std::size_t count)
+{
+    static std::map<std::size_t, std::unique_ptr<Tables>> tables;
+    std::unique_ptr<Tables>& found = tables[count];
+    if (!found)
+        found = std::make_unique<Tables>(count);
+    return *found;
+}
+
+template <class Hit>
+void RotateShuffled(benchmark::State& state, Hit hit)
+{
+    const std::vector<std::string> names = ShuffledPackageNames(static_cast<std::size_t>(state.range(0)));
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(hit(names[next]));
+        if (++next == names.size())
+            next = 0;
+    }
+}
+
+} // namespace
+
+void LimitTwoLinesShuffled(benchmark::State& state)
+{
+    const Tables& tables = TablesOf(static_cast<std::size_t>(state.range(0)));
+    RotateShuffled(state, [&](const std::string& name) {
+        const std::uint64_t hash = Hash(name);
+        for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
+        {
+            const PointingSlot& slot = tables.pointing[index];
+            if (slot.hash == hash && std::memcmp(slot.object->name, name.data(), name.size()) == 0)
+            {
+                slot.object->count.fetch_add(1);
+                return slot.object->count.fetch_sub(1);
+            }
+        }
+    });
+}
+
+void LimitOneLineShuffled(benchmark::State& state)
+{
+    const Tables& tables = TablesOf(static_cast<std::size_t>(state.range(0)));
+    RotateShuffled(state, [&](const std::string& name) {
+        const std::uint64_t hash = Hash(name);
+        for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
+        {
+            HoldingSlot& slot = tables.holding[index];
+            if (slot.tag == static_cast<std::uint32_t>(hash) && slot.size == name.size() &&
+                std::memcmp(slot.name, name.data(), name.size()) == 0)
+            {
+                slot.count.fetch_add(1);
+                return slot.count.fetch_sub(1);
+            }
+        }
+    });
+}
