@@ -153,6 +153,29 @@ lint_changes() {
   echo "lintian: clean"
 }
 
+# The library's ABI: the types and functions of its headers, read from the debugging symbols of
+# the packages in $1 (version $2, architecture $3), unpacked into $4, compared with the baseline
+# of that architecture. The dump is left as $1/libZELDicMacro.abi.
+check_abi() {
+  local debs=$1 version=$2 architecture=$3 unpacked=$4 baseline debug multiarch
+  baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"
+  debug="$debs/abi-debug"
+  multiarch=$(dpkg-architecture -a "$architecture" -q DEB_HOST_MULTIARCH 2>/dev/null)
+  rm -rf "$debug"
+  dpkg -x "$debs/libzeldicmacro1-dbgsym_${version}_$architecture.deb" "$debug"
+  abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug/usr/lib/debug" \
+    --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
+    --out-file "$debs/libZELDicMacro.abi" "$unpacked/usr/lib/$multiarch/libZELDicMacro.so.1"
+  if [ ! -f "$baseline" ]; then
+    echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
+  elif ! abidiff "$baseline" "$debs/libZELDicMacro.abi"; then
+    echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see docs/packaging.md" >&2
+    return 1
+  else
+    echo "abidiff: the ABI is that of ${baseline#"$root"/}"
+  fi
+}
+
 # Runs hardening-check on every ELF file of the unpacked packages in $1. It cannot tell a file
 # with nothing to protect from an unprotected one. These have nothing: VELLIB has no function
 # with an array or an address-taken local on its stack, and its one memcpy, like the stand-in's

@@ -3,7 +3,7 @@
 # amd64 kernel runs i386 programs. Every test through the i386 preset, and again through the
 # commands of docs/building.md; then the Debian packages for i386 as dpkg-buildpackage
 # cross-builds them, with their tests, checked as the release leg checks the amd64 ones (their
-# contents, lintian, hardening-check; no ABI baseline is kept for i386); then the libraries and
+# contents, lintian, hardening-check and the ABI against its own baseline); then the libraries and
 # -dev of both architectures installed side by side into a scratch dpkg root, and removed again.
 # The three i386 builds run side by side.
 # Usage: bash scripts/test-i386.sh [build|coinstall NATIVE]. The step "build" stops before the
@@ -48,6 +48,7 @@ debs_build() {
   echo "packages: $(cd "$debs/i386" && echo *.deb)"
   lint_changes "$debs/i386"/zeldicmacro_"$version"_i386.changes
   check_hardening "$debs/i386/check/root"
+  check_abi "$debs/i386" "$version" i386 "$debs/i386/check/root"
 }
 if [ "$step" != coinstall ]; then
   side_by_side i386-preset preset_build i386-plain plain_build i386-debs debs_build

@@ -66,7 +66,7 @@ ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
 
 # The packages' contents, lintian, hardening-check and the ABI.
 check_packages() {
-  local check unpacked baseline debug
+  local check
   check="$release/check"
   cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" -DLIBDIR="lib/$multiarch" \
     -DWORK="$check" -P tests/install/CheckDeb.cmake
@@ -74,23 +74,8 @@ check_packages() {
 
   lint_changes "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
   check_hardening "$check/root"
-  unpacked="$check/root"
 
-  # The library's ABI: the types and functions of its headers, read from the debugging symbols.
-  baseline="$root/ZELDicMacro/libZELDicMacro.$architecture.abi"
-  debug="$check/debug"
-  dpkg -x "$release/libzeldicmacro1-dbgsym_${version}_$architecture.deb" "$debug"
-  abidw --headers-dir "$unpacked/usr/include/ZELDicMacro" --debug-info-dir "$debug/usr/lib/debug" \
-    --drop-private-types --no-corpus-path --no-comp-dir-path --no-show-locs \
-    --out-file "$release/libZELDicMacro.abi" "$unpacked/usr/lib/$multiarch/libZELDicMacro.so.1"
-  if [ ! -f "$baseline" ]; then
-    echo "abidiff: no baseline for $architecture (${baseline#"$root"/}); not compared"
-  elif ! abidiff "$baseline" "$release/libZELDicMacro.abi"; then
-    echo "the library's ABI differs from ${baseline#"$root"/}: when on purpose, see docs/packaging.md" >&2
-    exit 1
-  else
-    echo "abidiff: the ABI is that of ${baseline#"$root"/}"
-  fi
+  check_abi "$release" "$version" "$architecture" "$check/root"
 }
 
 # Without the tests (the nocheck profile, and the option alone), the build needs none of their
