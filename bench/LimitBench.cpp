@@ -6,8 +6,10 @@
 // flat_hash_map's slot holds its key and value).
 #include "Benchmarks.h"
 #include "PackageFiles.h"
+#include "ShuffledHits.h"
 
 #include "CacheLine.h"
+#include "names/NameEquality.h"
 #include "names/SipHash.h"
 
 #include <benchmark/benchmark.h>
@@ -46,10 +48,12 @@ struct alignas(32) HoldingSlot
     char name[kNameBytes] = {};
 };
 
+// A key of no consequence, made once: a hash per hit and no more.
+constexpr SipSeed kSeed(SipKey{0x0706050403020100, 0x0f0e0d0c0b0a0908});
+
 std::uint64_t Hash(const std::string& name)
 {
-    static const SipSeed seed(SipKey{0x0706050403020100, 0x0f0e0d0c0b0a0908});
-    return SipHash<1, 3>(seed, name);
+    return SipHash<1, 3>(kSeed, name);
 }
 
 // Twice as many slots as names, rounded up to a power of two, as the dictionary's table.
@@ -100,19 +104,6 @@ const Tables& TablesOf(std::size_t count)
     return *found;
 }
 
-template <class Hit>
-void RotateShuffled(benchmark::State& state, Hit hit)
-{
-    const std::vector<std::string> names = ShuffledPackageNames(static_cast<std::size_t>(state.range(0)));
-    std::size_t next = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(hit(names[next]));
-        if (++next == names.size())
-            next = 0;
-    }
-}
-
 } // namespace
 
 void LimitTwoLinesShuffled(benchmark::State& state)
@@ -123,7 +114,7 @@ void LimitTwoLinesShuffled(benchmark::State& state)
         for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
         {
             const PointingSlot& slot = tables.pointing[index];
-            if (slot.hash == hash && std::memcmp(slot.object->name, name.data(), name.size()) == 0)
+            if (slot.hash == hash && SameName({slot.object->name, name.size()}, name))
             {
                 slot.object->count.fetch_add(1);
                 return slot.object->count.fetch_sub(1);
@@ -140,8 +131,7 @@ void LimitOneLineShuffled(benchmark::State& state)
         for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
         {
             HoldingSlot& slot = tables.holding[index];
-            if (slot.tag == static_cast<std::uint32_t>(hash) && slot.size == name.size() &&
-                std::memcmp(slot.name, name.data(), name.size()) == 0)
+            if (slot.tag == static_cast<std::uint32_t>(hash) && SameName({slot.name, slot.size}, name))
             {
                 slot.count.fetch_add(1);
                 return slot.count.fetch_sub(1);

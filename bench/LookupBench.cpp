@@ -3,6 +3,7 @@
 #include "Benchmarks.h"
 #include "CountingAllocator.h"
 #include "PackageFiles.h"
+#include "ShuffledHits.h"
 
 #include "ComPtr.h"
 #include "GetQTXIDicMgr.h"
@@ -99,23 +100,16 @@ void StdUnorderedMapFind(benchmark::State& state)
         benchmark::DoNotOptimize(packages.find(name));
 }
 
-// Hits that go over every package in turn, shuffled: each finds its slot, entry and package
-// in memory rather than in a cache, as look-ups of many names would.
 void GetPackageHitShuffled(benchmark::State& state)
 {
     if (!GrowPackagesTo(Size(state)))
         return state.SkipWithError("cannot load the packages");
     const std::string fileName = PackagesFileName(Size(state));
-    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
-    std::size_t next = 0;
-    for (auto _ : state)
-    {
-        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(names[next].c_str(), fileName.c_str());
+    RotateShuffled(state, [&](const std::string& name) {
+        QTXIDicPackage* package = ZelDicMacroServices::GetPackage(name.c_str(), fileName.c_str());
         benchmark::DoNotOptimize(package);
         package->Release();
-        if (++next == names.size())
-            next = 0;
-    }
+    });
 }
 
 // The component's look-up alone over the same names, the manager held: what a hit costs
@@ -125,30 +119,18 @@ void FindPackageHitShuffled(benchmark::State& state)
     ComPtr<QTXIDicMgr> manager;
     if (!GrowPackagesTo(Size(state)) || FAILED(GetQTXIDicMgr(manager.put())))
         return state.SkipWithError("cannot load the packages");
-    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
-    std::size_t next = 0;
-    for (auto _ : state)
-    {
+    RotateShuffled(state, [&](const std::string& name) {
         QTXIDicPackage* package = nullptr;
-        manager->FindPackage(WYMString(names[next].c_str()), &package);
+        manager->FindPackage(WYMString(name.c_str()), &package);
         benchmark::DoNotOptimize(package);
         package->Release();
-        if (++next == names.size())
-            next = 0;
-    }
+    });
 }
 
 void StdUnorderedMapFindShuffled(benchmark::State& state)
 {
     const std::unordered_map<std::string, int>& packages = PackageNameMap(Size(state));
-    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
-    std::size_t next = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(packages.find(names[next]));
-        if (++next == names.size())
-            next = 0;
-    }
+    RotateShuffled(state, [&](const std::string& name) { benchmark::DoNotOptimize(packages.find(name)); });
 }
 
 // The same names in an open-addressing map that keeps each key in its slot, and a count beside
@@ -160,16 +142,11 @@ void AbslFlatHashMapFindShuffled(benchmark::State& state)
     absl::flat_hash_map<std::string, int>& packages = maps[Size(state)];
     for (std::size_t i = packages.size(); i < Size(state); ++i)
         packages.emplace(PackageName(i), 0);
-    const std::vector<std::string> names = ShuffledPackageNames(Size(state));
-    std::size_t next = 0;
-    for (auto _ : state)
-    {
-        const auto found = packages.find(names[next]);
+    RotateShuffled(state, [&](const std::string& name) {
+        const auto found = packages.find(name);
         ++found->second;
         benchmark::DoNotOptimize(found->second);
-        if (++next == names.size())
-            next = 0;
-    }
+    });
 }
 
 void GetElementHit(benchmark::State& state)
