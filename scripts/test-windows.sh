@@ -14,6 +14,12 @@ build_and_test() {
   # The prefix is set up once, before the tests start many Wine processes at a time, and one
   # server serves them all.
   keep_wine_server "$root/build/$1"
-  ctest --preset "$1" -j "$jobs"
+  # The wrapper of the tests names each program it ran again after Wine faulted.
+  local reruns="$root/build/$1/wine-reruns.log" status=0
+  rm -f "$reruns"
+  ctest --preset "$1" -j "$jobs" || status=$?
+  [ ! -s "$reruns" ] || { echo "ran again after Wine faulted:" && cat "$reruns"; }
+  echo "build/$1: $(cat "$reruns" 2>/dev/null | wc -l) programs ran again after Wine faulted"
+  return "$status"
 }
 side_by_side windows-debug 'build_and_test windows-debug' windows-gcc 'build_and_test windows-gcc'
