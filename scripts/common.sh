@@ -1,4 +1,5 @@
-# Shared by the scripts: the project's root and the packages every build needs.
+# Shared by the scripts: the project's root and the packages the legs need besides debian/control's
+# Build-Depends (scripts/require-packages.sh --build-depends).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The jobs a build runs: ZELDIC_JOBS, which the test command sets for each of the legs it runs
 # side by side, or else one for each core.
@@ -9,27 +10,14 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 jobs_at_most() {
   jobs=$((jobs > $1 ? $1 : jobs))
 }
-# The packages a build and its tests need are those debian/control's Build-Depends names, every
-# build profile's included, besides build-essential. Alternatives take their first; the package
-# build's helper (debhelper-compat) only the package legs need. With an argument, only the
-# entries that hold it, such as "<!nocheck>".
-build_depends() {
-  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$root/debian/control" |
-    tr ',' '\n' | grep -F -e "${1:-}" | sed 's/|.*//; s/[[(<].*//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d'
-}
-mapfile -t package_build_depends < <(build_depends)
-base_packages=(build-essential)
-for package in "${package_build_depends[@]}"; do
-  [ "$package" = debhelper-compat ] || base_packages+=("$package")
-done
 # What every Windows build needs: the cross compiler and Wine; lld, which links the DLLs and their
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
-# What the release leg needs besides: the package build's helper, Debian's package tools, file
+# What the release leg needs besides: Debian's package tools, file
 # and the checkers, the runner of the installed packages' tests, the ABI tools, and git, which
 # lists the sources that the package build copies.
-release_packages=(debhelper-compat dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
+release_packages=(dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
 # What the reproducibility leg needs besides, to vary the second build: localedef's locale sources
 # and faketime.
 reproducible_packages=(locales faketime)

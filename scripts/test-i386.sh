@@ -19,7 +19,7 @@ case $step in
   coinstall) [ $# -eq 2 ] ;;
   *) false ;;
 esac || { echo "usage: bash scripts/test-i386.sh [build|coinstall NATIVE]" >&2; exit 2; }
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${i386_packages[@]}"
+bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}" "${i386_packages[@]}"
 cd "$root"
 debs="$root/build/i386-debs"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)

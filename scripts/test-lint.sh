@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang-format clang-tidy git libbenchmark-dev libabsl-dev
+bash "$root/scripts/require-packages.sh" --build-depends clang-format clang-tidy git libbenchmark-dev libabsl-dev
 cd "$root"
 failed=0
 mapfile -t sources < <(git -c safe.directory="$root" ls-files -- '*.cpp' '*.h')

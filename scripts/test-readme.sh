@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+bash "$root/scripts/require-packages.sh" --build-depends clang
 bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
 cd "$root"
 

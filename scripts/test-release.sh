@@ -20,7 +20,7 @@ case $step in
   all | build | autopkgtest) ;;
   *) echo "usage: bash scripts/test-release.sh [build|autopkgtest]" >&2; exit 2 ;;
 esac
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}"
+bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}"
 cd "$root"
 release="$root/build/release"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
@@ -87,7 +87,15 @@ touch "$hidden/empty-file" && chmod 0 "$hidden/empty-file"
 # Each top folder that a package alone owns goes under an empty folder, each of its other files,
 # and a program of its name, under an empty file that no one may read.
 hides=()
-mapfile -t test_depends < <(build_depends "<!nocheck>")
+# The packages that only the tests need: those that debian/control's Build-Depends leaves out
+# under the nocheck profile, as dpkg's own parser reads them.
+mapfile -t test_depends < <(perl -MDpkg::Control::Info -MDpkg::Deps -e '
+  my $field = Dpkg::Control::Info->new("debian/control")->get_source->{"Build-Depends"};
+  my %kept;
+  deps_iterate(deps_parse($field, build_dep => 1, reduce_profiles => 1, build_profiles => ["nocheck"]),
+    sub { $kept{$_[0]->{package}} = 1 });
+  deps_iterate(deps_parse($field, build_dep => 1, reduce_profiles => 1),
+    sub { print "$_[0]->{package}\n" unless $kept{$_[0]->{package}}; 1 });')
 for package in "${test_depends[@]}"; do
   top=/nowhere
   while IFS= read -r path; do

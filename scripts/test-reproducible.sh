@@ -9,7 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}" \
+bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}" "${windows_packages[@]}" \
   "${reproducible_packages[@]}"
 work="$root/build/reproducible"
 rm -rf "$work" && mkdir -p "$work"

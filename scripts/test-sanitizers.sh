@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+bash "$root/scripts/require-packages.sh" --build-depends clang
 bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
 cd "$root"
 side_by_side asan 'cmake --workflow --preset asan' tsan 'cmake --workflow --preset tsan'

@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}"
+bash "$root/scripts/require-packages.sh" --build-depends "${windows_packages[@]}"
 cd "$root"
 # Builds and tests the preset $1.
 build_and_test() {

@@ -104,7 +104,7 @@ run_declared() {
 }
 
 # Alone: every leg's packages, installed with one update of apt's lists.
-leg packages "" bash scripts/require-packages.sh "${base_packages[@]}" "${leg_packages[@]}"
+leg packages "" bash scripts/require-packages.sh --build-depends "${leg_packages[@]}"
 run_declared 1
 
 # Side by side, the longest first. shuffled and memcheck use the default build, so they run
