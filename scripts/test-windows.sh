@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows DLLs, example and tests with MinGW-w64, and runs every test
 # under Wine, in a Wine prefix inside each build folder: in Debug with the library and VELLIB
-# compiled by clang for their PDBs (debug), and in Debug with GCC alone (gcc).
-# Usage: bash scripts/test-windows.sh [debug|gcc]... (both by default, one after the other).
+# compiled by clang for their PDBs (debug), in Debug with GCC alone (gcc), and in Release, the
+# build that the .zip ships (release). Usage: bash scripts/test-windows.sh [debug|gcc|release]...
+# (all three by default, one after another).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -25,4 +26,5 @@ build_and_test() {
 }
 debug_step() { build_and_test windows-debug; }
 gcc_step() { build_and_test windows-gcc; }
-steps debug gcc -- "$@"
+release_step() { build_and_test windows; }
+steps debug gcc release -- "$@"

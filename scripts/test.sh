@@ -72,9 +72,10 @@ part i386-plain -- bash scripts/test-i386.sh plain
 part i386-debs -- bash scripts/test-i386.sh debs
 leg coinstall "the amd64 and i386 packages installed side by side in a scratch dpkg root, then removed"
 part coinstall needs:release-debs needs:i386-debs -- bash scripts/test-i386.sh coinstall build/release
-leg windows "32-bit Windows under Wine: every test in Debug (the library compiled by clang for its PDBs) and with GCC alone"
+leg windows "32-bit Windows under Wine: every test in Debug (the library compiled by clang for its PDBs), with GCC alone, and in Release, the build that ships"
 part windows-debug -- bash scripts/test-windows.sh debug
 part windows-gcc -- bash scripts/test-windows.sh gcc
+part windows-release -- bash scripts/test-windows.sh release
 # The lint, which keeps every core it gets busy, takes a job for each core at a lower priority:
 # it fills the cores that the others leave idle.
 leg lint "clang-format and clang-tidy on our own sources"
