@@ -66,6 +66,15 @@ part release-debs -- bash scripts/test-release.sh debs
 part release-checks needs:release-debs -- bash scripts/test-release.sh checks
 part nocheck-profile needs:release-debs -- bash scripts/test-release.sh nocheck-profile
 part nocheck-option needs:release-debs -- bash scripts/test-release.sh nocheck-option
+# The packages installed on this machine and their own tests: in an overlay of the machine's
+# root, where they stay out of the other builds, as soon as the packages are built; else last
+# and alone, on the system, as every other build could find them there in place of its own.
+leg autopkgtest "the Debian packages installed on this machine and their own tests (debian/tests)"
+if root_overlay_works; then
+  part autopkgtest needs:release-debs -- bash scripts/test-release.sh autopkgtest
+else
+  part autopkgtest needs:release-debs last -- bash scripts/test-release.sh autopkgtest
+fi
 leg i386 "32-bit Linux: every test through the preset and through docs/building.md's commands, then the i386 Debian packages, checked"
 part i386-preset -- bash scripts/test-i386.sh preset
 part i386-plain -- bash scripts/test-i386.sh plain
@@ -100,15 +109,6 @@ leg fuzz "the package file parser under libFuzzer: the seeds, the kept regressio
 part fuzz -- bash scripts/test-fuzz.sh
 leg example "the README's first command: the example caller on its sample"
 part example -- bash scripts/run-example.sh
-# The packages installed on this machine and their own tests: in an overlay of the machine's
-# root, where they stay out of the other builds, as soon as the packages are built; else last
-# and alone, on the system, as every other build could find them there in place of its own.
-leg autopkgtest "the Debian packages installed on this machine and their own tests (debian/tests)"
-if root_overlay_works; then
-  part autopkgtest needs:release-debs -- bash scripts/test-release.sh autopkgtest
-else
-  part autopkgtest needs:release-debs last -- bash scripts/test-release.sh autopkgtest
-fi
 
 if [ "${1:-}" = --list ]; then
   for name in "${legs[@]}"; do
