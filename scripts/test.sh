@@ -4,7 +4,7 @@
 # Usage: bash scripts/test.sh [--list | LEG-OR-PART...]
 # Each part of a leg is one command, with its output in build/logs/PART.log. The package set-up
 # runs first; then the parts run side by side, ZELDIC_LEGS_AT_ONCE at a time (by default half the
-# cores, at least one), each as soon as the parts it comes after have ended, in the order
+# cores, at least two), each as soon as the parts it comes after have ended, in the order
 # declared: the longest chains first. A part that needs another's product is not run when that
 # one did not pass. A script that cannot make its check says "not run: REASON" and exits 77; its
 # lines "note: TEXT" go into the summary too.
@@ -17,7 +17,9 @@ source "$(dirname "$0")/common.sh"
 cd "$root"
 
 cores=$jobs
-at_once=${ZELDIC_LEGS_AT_ONCE:-$(((cores + 1) / 2))}
+# Two at least, so that on a machine of two cores one part's build fills the time that another
+# spends waiting on its tests.
+at_once=${ZELDIC_LEGS_AT_ONCE:-$((cores > 3 ? (cores + 1) / 2 : 2))}
 [ "$at_once" -ge 1 ] 2>/dev/null || { echo "ZELDIC_LEGS_AT_ONCE must be a whole number above 0" >&2; exit 2; }
 # Each part builds with twice its share of the cores, as part of every part's time goes to
 # running tests one or a few at a time, capped at every core.
