@@ -216,7 +216,7 @@ show_progress() {
   for name in "${pid_of[@]}"; do
     [ $((SECONDS - started[$name])) -ge 30 ] || continue
     line=$(tail -n 1 "$logs/$name.log" 2>/dev/null | tr -d '\r')
-    echo "... $name ($((SECONDS - started[$name])) s): ${line:0:100}"
+    echo "... $name ($((SECONDS - started[$name])) s): ${line:-(nothing written yet)}" | cut -c 1-120
   done
 }
 
