@@ -9,10 +9,8 @@ set(CPACK_GENERATOR ZIP)
 # The files of the .zip carry the time of the release, that of debian/changelog's entry, unless
 # SOURCE_DATE_EPOCH says another, so that the same sources give the same bytes. A zip stores
 # that time as the packer's local time too, so the packing runs in UTC.
-file(STRINGS debian/changelog release_line REGEX "^ -- " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" release_date "${release_line}")
-execute_process(COMMAND date -u -d "${release_date}" +%s OUTPUT_VARIABLE release_epoch
-  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND dpkg-parsechangelog -l ${PROJECT_SOURCE_DIR}/debian/changelog -S Timestamp
+  OUTPUT_VARIABLE release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackReleaseTime.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})

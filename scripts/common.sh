@@ -1,6 +1,7 @@
-# Shared by the scripts: the project's root and the packages every build needs.
+# Shared by the scripts: the project's root and the packages the legs need besides debian/control's
+# Build-Depends (scripts/require-packages.sh --build-depends).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# The jobs a build runs: ZELDIC_JOBS, which the test command sets for each of the legs it runs
+# The jobs a build runs: ZELDIC_JOBS, which the test command sets for each of the parts it runs
 # side by side, or else one for each core.
 jobs=${ZELDIC_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # ctest runs outside the presets run as many tests at a time as there are cores.
@@ -9,27 +10,14 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$jobs}
 jobs_at_most() {
   jobs=$((jobs > $1 ? $1 : jobs))
 }
-# The packages a build and its tests need are those debian/control's Build-Depends names, every
-# build profile's included, besides build-essential. Alternatives take their first; the package
-# build's helper (debhelper-compat) only the package legs need. With an argument, only the
-# entries that hold it, such as "<!nocheck>".
-build_depends() {
-  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$root/debian/control" |
-    tr ',' '\n' | grep -F -e "${1:-}" | sed 's/|.*//; s/[[(<].*//; s/:.*//; s/[[:space:]]//g' | sed '/^$/d'
-}
-mapfile -t package_build_depends < <(build_depends)
-base_packages=(build-essential)
-for package in "${package_build_depends[@]}"; do
-  [ "$package" = debhelper-compat ] || base_packages+=("$package")
-done
 # What every Windows build needs: the cross compiler and Wine; lld, which links the DLLs and their
 # PDBs; llvm, for the import libraries and the names of Microsoft's compiler, which clang in that
 # compiler's mode gives; and clang-cl, which compiles the library as Visual Studio would.
 windows_packages=(g++-mingw-w64-i686-posix wine wine32:i386 lld llvm clang clang-tools)
-# What the release leg needs besides: the package build's helper, Debian's package tools, file
+# What the release leg needs besides: Debian's package tools, file
 # and the checkers, the runner of the installed packages' tests, the ABI tools, and git, which
 # lists the sources that the package build copies.
-release_packages=(debhelper-compat dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
+release_packages=(dpkg-dev file lintian devscripts autopkgtest abigail-tools git)
 # What the reproducibility leg needs besides, to vary the second build: localedef's locale sources
 # and faketime.
 reproducible_packages=(locales faketime)
@@ -47,6 +35,31 @@ block() {
   awk -v key="$1" '/^```sh$/ { block = ""; inside = 1; next }
                    /^```$/ { if (inside && index(block, key)) { printf "%s", block; exit } inside = 0 }
                    inside { block = block $0 "\n" }' "$root/README.md" "$root"/docs/*.md
+}
+
+# Ends the script as one that could not make its check, for the reason $1: the test command
+# sums it up as not run.
+not_run() {
+  echo "not run: $1"
+  exit 77
+}
+
+# Runs the script's steps named after "--", or else every step named before it, one after
+# another: the step NAME is the script's function NAME_step ("-" read as "_").
+steps() {
+  local all=() step
+  while [ "$1" != -- ]; do
+    all+=("$1")
+    shift
+  done
+  shift
+  [ $# -gt 0 ] || set -- "${all[@]}"
+  for step in "$@"; do
+    [[ " ${all[*]} " == *" $step "* ]] || { (IFS='|' && echo "usage: bash scripts/${0##*/} [${all[*]}]..." >&2); exit 2; }
+  done
+  for step in "$@"; do
+    "${step//-/_}_step"
+  done
 }
 
 # Commands that the script runs when it exits, however it exits, in the order given.
@@ -232,35 +245,4 @@ root_overlay_works() {
   in_root_overlay "$probe/overlay" "$probe" true 2>/dev/null || status=1
   rm -rf "$probe"
   return "$status"
-}
-
-# Runs the commands given side by side, each a NAME and then a COMMAND for bash, with its output
-# in build/logs/NAME.log and exit commands of its own; then shows each one's output whole, in
-# the order given, and fails when any failed. Each command runs twice its share of the jobs, in
-# jobs and the build tools' variables, as part of its time goes to running tests.
-side_by_side() {
-  local logs="$root/build/logs" names=() pids=() failed=() i part_jobs
-  part_jobs=$(((2 * jobs + $# / 2 - 1) / ($# / 2)))
-  part_jobs=$((part_jobs > jobs ? jobs : part_jobs))
-  mkdir -p "$logs"
-  while [ $# -ge 2 ]; do
-    names+=("$1")
-    (
-      exit_commands=()
-      trap run_exit_commands EXIT
-      jobs=$part_jobs
-      export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$((CTEST_PARALLEL_LEVEL < jobs ? CTEST_PARALLEL_LEVEL : jobs))
-      eval "$2"
-    ) >"$logs/$1.log" 2>&1 </dev/null &
-    pids+=($!)
-    shift 2
-  done
-  for i in "${!names[@]}"; do
-    wait "${pids[$i]}" || failed+=("${names[$i]}")
-  done
-  for i in "${!names[@]}"; do
-    echo "--- ${names[$i]} (build/logs/${names[$i]}.log)"
-    cat "$logs/${names[$i]}.log"
-  done
-  [ ${#failed[@]} -eq 0 ] || { echo "failed: ${failed[*]}" >&2; return 1; }
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-60}
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+bash "$root/scripts/require-packages.sh" --build-depends clang
 bash "$root/scripts/require-packages.sh" "$(clang_runtime_package)"
 jobs_at_most 6
 build="$root/build/fuzz"

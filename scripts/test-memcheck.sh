@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" valgrind
+bash "$root/scripts/require-packages.sh" --build-depends valgrind
 jobs_at_most 6
 build="$root/build/default"
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" --target zeldic-lookup >/dev/null)

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs the README's plain build commands (build, test, install) as written, with DIR a
-# folder in build/; the pkg-config commands then run among the tests of that build. Beside
-# them, the Windows build commands, the build against the maker's SDK and the MinGW caller
-# line, on the README's own caller snippet. The compiler is clang, as a user's CXX would choose
-# it: the other optimized build of the test command, the Debian package build, is GCC's.
+# folder in build/; the pkg-config commands then run among the tests of that build (plain). Then
+# the Windows build commands, the build against the maker's SDK and the MinGW caller line, on the
+# README's own caller snippet (windows). The compiler is clang, as a user's CXX would choose it:
+# the other optimized build of the test command, the Debian package build, is GCC's.
+# Usage: bash scripts/test-readme.sh [plain|windows]... (both by default, one after the other)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" clang
+bash "$root/scripts/require-packages.sh" --build-depends clang
 bash "$root/scripts/require-packages.sh" "${windows_packages[@]}"
 cd "$root"
 
 # The plain build, test and install.
-plain_commands() {
+plain_step() {
   local dir="$root/build/plain-install" commands
   # CXX only counts when the build folder is configured the first time.
   rm -rf "$dir" "$root/build/plain"
@@ -20,11 +21,12 @@ plain_commands() {
   [ -n "$commands" ] || { echo "the README shows no install commands" >&2; exit 1; }
   CXX=clang++ bash -euxc "${commands//DIR/$dir}"
   "$dir/bin/zeldic-lookup" >/dev/null
+  echo "readme: the build, test and install commands ran as written"
 }
 
 # The Windows build commands, then the MinGW caller line on the README's own snippet, in a
 # folder laid out like the project's root; the program it builds must run under Wine.
-windows_commands() {
+windows_step() {
   local windows_build mingw_caller win32 sdk_commands sdk_install caller snippet
   windows_build=$(block toolchain-mingw-i686.cmake)
   mingw_caller=$(block i686-w64-mingw32-g++-posix)
@@ -66,7 +68,7 @@ windows_commands() {
   cp "$root/examples/sample.pkg" "$caller/parts.pkg"
   (cd "$caller" && in_wine_prefix "$win32" wine a.exe >output.txt)
   [ ! -s "$caller/output.txt" ] || { echo "the README's caller wrote:" >&2; cat "$caller/output.txt" >&2; exit 1; }
+  echo "readme: the Windows build, the build against the SDK and the MinGW caller line ran as written"
 }
 
-side_by_side readme-plain plain_commands readme-windows windows_commands
-echo "readme: the build, install, Windows build, build against the SDK and MinGW caller commands ran as written"
+steps plain windows -- "$@"

@@ -7,20 +7,15 @@
 # tests while their build dependencies are hidden, and the packages' own tests (debian/tests)
 # on this machine. Any error fails the run, and so does any lintian tag that debian/ does not
 # override with its reason.
-# Usage: bash scripts/test-release.sh [build|autopkgtest]. The step "build" stops before the
-# packages' own tests, which install them on this machine; "autopkgtest" runs those alone, on
-# the packages that the build left in build/release. Without an overlay of the machine's root
-# to install them in, the test command runs that step when no other leg runs, as the installed
-# library, headers and pkg-config files would otherwise be found by their builds.
+# Usage: bash scripts/test-release.sh [debs|checks|nocheck-profile|nocheck-option|autopkgtest]...
+# (all by default, one after another). The steps after "debs" take the packages that it left in
+# build/release. Without an overlay of the machine's root to install them in, the test command
+# runs "autopkgtest" when no other leg runs, as the installed library, headers and pkg-config
+# files would otherwise be found by their builds.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-step=${1:-all}
-case $step in
-  all | build | autopkgtest) ;;
-  *) echo "usage: bash scripts/test-release.sh [build|autopkgtest]" >&2; exit 2 ;;
-esac
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}"
+bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}"
 cd "$root"
 release="$root/build/release"
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
@@ -31,19 +26,16 @@ multiarch=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 # machine: in an overlay of its root where it has one, which keeps them out of the system and of
 # the builds beside, and otherwise on the system itself, removed afterwards. There, packages of
 # ours already installed would be replaced, and so stop the run.
-run_autopkgtest() {
+autopkgtest_step() {
   local binaries=(libzeldicmacro1 libzeldicmacro-standins1 libzeldicmacro-dev zeldic-lookup) overlay=()
-  if [ ! -f "$release/zeldicmacro_$version.dsc" ]; then
-    echo "autopkgtest: build/release holds no packages of $version: run the build step first" >&2
-    return 1
-  elif [ "$(id -u)" -ne 0 ]; then
-    echo "autopkgtest: not run, as installing the packages takes root"
-    return 0
+  built
+  if [ "$(id -u)" -ne 0 ]; then
+    not_run "installing the packages takes root"
   elif root_overlay_works; then
     overlay=(in_root_overlay "$release/overlay" "$release")
     on_exit "rm -rf $(printf %q "$release/overlay")"
   elif dpkg-query -W -f='${Status}\n' "${binaries[@]}" 2>/dev/null | grep -q 'installed$'; then
-    echo "autopkgtest: not run, as packages of ours are installed here, which it would replace" >&2
+    echo "autopkgtest: packages of ours are installed here, which it would replace: remove them first" >&2
     return 1
   else
     on_exit "dpkg --purge ${binaries[*]} >/dev/null"
@@ -57,16 +49,21 @@ run_autopkgtest() {
   }
   sed 's/^/autopkgtest: /' "$release/autopkgtest/summary"
 }
-if [ "$step" = autopkgtest ]; then
-  run_autopkgtest
-  exit
-fi
 
-ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
+# Fails unless the step "debs" left the packages.
+built() {
+  [ -f "$release/zeldicmacro_$version.dsc" ] ||
+    { echo "build/release holds no packages of $version: run the step debs first" >&2; exit 1; }
+}
+
+debs_step() {
+  ZELDICMACRO_WARNINGS_AS_ERRORS=ON build_debs "$release"
+}
 
 # The packages' contents, lintian, hardening-check and the ABI.
-check_packages() {
+checks_step() {
   local check
+  built
   check="$release/check"
   cmake -DDEBS="$release" -DDEB_VERSION="$version" -DARCHITECTURE="$architecture" -DLIBDIR="lib/$multiarch" \
     -DWORK="$check" -P tests/install/CheckDeb.cmake
@@ -82,24 +79,34 @@ check_packages() {
 # build dependencies: their files are hidden in a mount namespace of its own, and the packages
 # must be those of the build with the tests.
 hidden="$release/nocheck"
-rm -rf "$hidden" && mkdir -p "$hidden/empty"
-touch "$hidden/empty-file" && chmod 0 "$hidden/empty-file"
-# Each top folder that a package alone owns goes under an empty folder, each of its other files,
-# and a program of its name, under an empty file that no one may read.
-hides=()
-mapfile -t test_depends < <(build_depends "<!nocheck>")
-for package in "${test_depends[@]}"; do
-  top=/nowhere
-  while IFS= read -r path; do
-    case $path in "$top"/* | /usr/share/doc/* | /usr/share/lintian/*) continue ;; esac
-    if [ -d "$path" ] && [ ! -L "$path" ]; then
-      [ "$(dpkg-query -S "$path" 2>/dev/null)" != "$package: $path" ] || { hides+=("$path"); top=$path; }
-    elif [ -f "$path" ] && [ ! -L "$path" ]; then
-      hides+=("$path")
-    fi
-  done < <(dpkg -L "$package")
-  ! command -v "$package" >/dev/null || hides+=("$(readlink -f "$(command -v "$package")")")
-done
+# The packages that only the tests need: those that debian/control's Build-Depends leaves out
+# under the nocheck profile, as dpkg's own parser reads them.
+test_depends() {
+  perl -MDpkg::Control::Info -MDpkg::Deps -e '
+    my $field = Dpkg::Control::Info->new("debian/control")->get_source->{"Build-Depends"};
+    my %kept;
+    deps_iterate(deps_parse($field, build_dep => 1, reduce_profiles => 1, build_profiles => ["nocheck"]),
+      sub { $kept{$_[0]->{package}} = 1 });
+    deps_iterate(deps_parse($field, build_dep => 1, reduce_profiles => 1),
+      sub { print "$_[0]->{package}\n" unless $kept{$_[0]->{package}}; 1 });'
+}
+# Each top folder that a package of $@ alone owns goes under an empty folder, each of its other
+# files, and a program of its name, under an empty file that no one may read: printed a line each.
+paths_to_hide() {
+  local package top path
+  for package in "$@"; do
+    top=/nowhere
+    while IFS= read -r path; do
+      case $path in "$top"/* | /usr/share/doc/* | /usr/share/lintian/*) continue ;; esac
+      if [ -d "$path" ] && [ ! -L "$path" ]; then
+        [ "$(dpkg-query -S "$path" 2>/dev/null)" != "$package: $path" ] || { echo "$path"; top=$path; }
+      elif [ -f "$path" ] && [ ! -L "$path" ]; then
+        echo "$path"
+      fi
+    done < <(dpkg -L "$package")
+    ! command -v "$package" >/dev/null || readlink -f "$(command -v "$package")"
+  done
+}
 # Run by unshare: the folder to build in, the number of paths to hide, the paths, the command.
 hide_and_build='
   build=$1 count=$2
@@ -110,38 +117,38 @@ hide_and_build='
   shift "$count"
   dpkg-source -x "$0"/../zeldicmacro_*.dsc "$build/zeldicmacro" >/dev/null
   cd "$build/zeldicmacro" && "$@"'
-# The checks run beside the builds without the tests.
-if [ "$(id -u)" -ne 0 ]; then
-  check_packages
-  echo "nocheck: not built, as hiding the tests' build dependencies takes root"
-elif ! unshare -m true 2>/dev/null; then
-  check_packages
-  echo "nocheck: not built, as this machine gives no mount namespace to hide the tests' build dependencies in"
-else
-  # Builds as the profile or the option ($1) asks, and compares.
-  build_hidden() {
-    local build=$1 command deb
-    if [ "$build" = profile ]; then
-      command=(dpkg-buildpackage -us -uc -b -j"$jobs" -Pnocheck)
-    else
-      command=(env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$jobs")
-    fi
-    mkdir -p "$hidden/$build"
-    unshare -m --propagation private bash -euc "$hide_and_build" "$hidden" "$hidden/$build" "${#hides[@]}" \
-      "${hides[@]}" "${command[@]}" >"$hidden/$build.log" 2>&1 || {
-      cat "$hidden/$build.log" >&2
-      echo "nocheck: the build as the $build asks failed with ${test_depends[*]} hidden" >&2
+# Builds as the profile or the option ($1) asks, with the tests' build dependencies hidden, and
+# compares.
+build_hidden() {
+  local build=$1 command deb test_packages hides
+  built
+  [ "$(id -u)" -eq 0 ] || not_run "hiding the tests' build dependencies takes root"
+  unshare -m true 2>/dev/null || not_run "this machine gives no mount namespace to hide the tests' build dependencies in"
+  if [ "$build" = profile ]; then
+    command=(dpkg-buildpackage -us -uc -b -j"$jobs" -Pnocheck)
+  else
+    command=(env DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$jobs")
+  fi
+  mapfile -t test_packages < <(test_depends)
+  mapfile -t hides < <(paths_to_hide "${test_packages[@]}")
+  rm -rf "${hidden:?}/$build"
+  mkdir -p "$hidden/$build" "$hidden/empty"
+  touch "$hidden/empty-file" && chmod 0 "$hidden/empty-file"
+  unshare -m --propagation private bash -euc "$hide_and_build" "$hidden" "$hidden/$build" "${#hides[@]}" \
+    "${hides[@]}" "${command[@]}" >"$hidden/$build.log" 2>&1 || {
+    cat "$hidden/$build.log" >&2
+    echo "nocheck: the build as the $build asks failed with ${test_packages[*]} hidden" >&2
+    exit 1
+  }
+  for deb in "$release"/*.deb; do
+    cmp -s "$deb" "$hidden/$build/${deb##*/}" || {
+      echo "nocheck: the $build gives another ${deb##*/}" >&2
       exit 1
     }
-    for deb in "$release"/*.deb; do
-      cmp -s "$deb" "$hidden/$build/${deb##*/}" || {
-        echo "nocheck: the $build gives another ${deb##*/}" >&2
-        exit 1
-      }
-    done
-  }
-  side_by_side release-checks check_packages nocheck-profile 'build_hidden profile' nocheck-option 'build_hidden option'
-  echo "nocheck: the profile and the option build the same packages with ${test_depends[*]} hidden"
-fi
+  done
+  echo "nocheck: the $build builds the same packages with ${test_packages[*]} hidden"
+}
+nocheck_profile_step() { build_hidden profile; }
+nocheck_option_step() { build_hidden option; }
 
-[ "$step" = build ] || run_autopkgtest
+steps debs checks nocheck-profile nocheck-option autopkgtest -- "$@"

@@ -1,24 +1,21 @@
 #!/usr/bin/env bash
-# Builds the release artifacts twice, the two builds side by side, and fails unless they are the
-# same bytes: the Debian source package and binary packages (built without running the tests,
+# Builds the release artifacts twice (the steps first and second) and fails unless they are the
+# same bytes (the step compare): the Debian source package and binary packages (built without running the tests,
 # which the release leg runs), and the Windows .zip. The second build varies what reprotest
 # varies, where this leg can: the build path (another folder, at another depth), the time (a year
 # and a week later, through faketime), the time zone, the locale, the umask (002, not 022) and, run
 # as root, the user of the Debian build (nobody, not root). Names each file that differs and,
 # when diffoscope is installed, shows how.
+# Usage: bash scripts/test-reproducible.sh [first|second|compare]... (all by default, in turn)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packages[@]}" "${windows_packages[@]}" \
+bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}" "${windows_packages[@]}" \
   "${reproducible_packages[@]}"
 work="$root/build/reproducible"
-rm -rf "$work" && mkdir -p "$work"
 
 # The folder of each build, the second at another depth.
 folders=("$work/1" "$work/second/build-2")
-# A locale that the system need not have generated: built into the leg's own folder.
-mkdir -p "$work/locales"
-localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$work/locales/fr_CH.UTF-8" ]
 second_user=()
 if [ "$(id -u)" -eq 0 ]; then
   second_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
@@ -72,9 +69,11 @@ same_files() {
 # Makes build $1 (1 or 2): the Debian packages, then the .zip as the windows workflow packs it,
 # without the tests, which it does not hold. The .zip as the first build's user: CPack's ZIP
 # stores its packer's user and group ids with each entry, and has no setting for them. The two
-# builds run side by side.
+# builds are steps of their own, which the test command runs side by side.
 build_both() {
   local build=$1 folder=${folders[$1 - 1]}
+  rm -rf "$folder" "$work/$build"-*.log
+  mkdir -p "$folder"
   logged "$work/$build-source.log" source_package "$folder/debs"
   logged "$work/$build-debs.log" as_build "$build" bash -c \
     'cd "$1/debs/zeldicmacro" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j"$2"' build "$folder" "$jobs"
@@ -82,27 +81,37 @@ build_both() {
   mv "$folder/debs"/*.deb "$folder/debs"/*.orig.tar.gz "$folder/debs"/*.debian.tar.* "$folder/debs"/*.dsc \
     "$folder/packages/"
 
-  second_user=()
+  local second_user=()
   copy_sources "$folder/zip/source"
   logged "$work/$build-zip.log" as_build "$build" bash -c 'cd "$1/zip/source" &&
     cmake --preset windows -B "$1/zip/build" -DZELDICMACRO_BUILD_TESTS=OFF && cmake --build "$1/zip/build" -j "$2" &&
     cd "$1/zip/build" && cpack -G ZIP -B "$1/zip/packages"' build "$folder" "$jobs"
   rm -rf "$folder/zip/packages/_CPack_Packages"
 }
-side_by_side reproducible-1 'build_both 1' reproducible-2 'build_both 2'
+first_step() { build_both 1; }
+# A locale that the system need not have generated: built into the leg's own folder.
+second_step() {
+  mkdir -p "$work/locales"
+  localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$work/locales/fr_CH.UTF-8" ]
+  build_both 2
+}
 
-failed=0
-same_files "${folders[0]}/packages" "${folders[1]}/packages" || failed=1
-echo "Debian packages: $(cd "${folders[0]}/packages" && echo *)"
-same_files "${folders[0]}/zip/packages" "${folders[1]}/zip/packages" || failed=1
-# What differs inside a .zip that differs.
-if ! cmp -s "${folders[0]}"/zip/packages/*.zip "${folders[1]}"/zip/packages/*.zip; then
-  for folder in "${folders[@]}"; do
-    mkdir -p "$folder/zip/unpacked"
-    (cd "$folder/zip/unpacked" && cmake -E tar xf "$folder"/zip/packages/*.zip)
-  done
-  same_files "${folders[0]}/zip/unpacked" "${folders[1]}/zip/unpacked" || true
-fi
-echo "Windows: $(cd "${folders[0]}/zip/packages" && echo *.zip)"
-[ "$failed" -eq 0 ] || { echo "the builds differ" >&2; exit 1; }
-echo "reproducible: both builds gave the same bytes"
+compare_step() {
+  local failed=0 folder
+  same_files "${folders[0]}/packages" "${folders[1]}/packages" || failed=1
+  echo "Debian packages: $(cd "${folders[0]}/packages" && echo *)"
+  same_files "${folders[0]}/zip/packages" "${folders[1]}/zip/packages" || failed=1
+  # What differs inside a .zip that differs.
+  if ! cmp -s "${folders[0]}"/zip/packages/*.zip "${folders[1]}"/zip/packages/*.zip; then
+    for folder in "${folders[@]}"; do
+      mkdir -p "$folder/zip/unpacked"
+      (cd "$folder/zip/unpacked" && cmake -E tar xf "$folder"/zip/packages/*.zip)
+    done
+    same_files "${folders[0]}/zip/unpacked" "${folders[1]}/zip/unpacked" || true
+  fi
+  echo "Windows: $(cd "${folders[0]}/zip/packages" && echo *.zip)"
+  [ "$failed" -eq 0 ] || { echo "the builds differ" >&2; exit 1; }
+  echo "reproducible: both builds gave the same bytes"
+}
+
+steps first second compare -- "$@"

@@ -7,7 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 runs=${1:-3}
-bash "$root/scripts/require-packages.sh" "${base_packages[@]}"
+bash "$root/scripts/require-packages.sh" --build-depends
 build="$root/build/default"
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs" >/dev/null)
 

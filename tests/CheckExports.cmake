@@ -1,7 +1,8 @@
 # Fails unless LIBRARY exports exactly the three entry points: read with OBJDUMP from a
 # Windows DLL's export table, where the operations carry the names of Microsoft's compiler and
-# the loader searches the names by halves, so they must be in byte order; otherwise read with
-# NM from the dynamic symbol table.
+# the loader searches the names by halves, so they must be in byte order (objdump prints the name
+# table in its own order, llvm-readobj by ordinal); otherwise read with NM from the dynamic
+# symbol table.
 if(OBJDUMP)
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
   # The names follow "[Ordinal/Name Pointer] Table", one "[ n] name" line each, in table order.

@@ -28,8 +28,8 @@ function(guid_of_bytes bytes out)
 endfunction()
 
 foreach(binary IN LISTS BINARIES)
-  execute_process(COMMAND ${OBJDUMP} -h ${BIN}/${binary} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
-  if(sections MATCHES "[ \t](\\.debug_[a-z_]+)")
+  execute_process(COMMAND ${READOBJ} --sections ${BIN}/${binary} OUTPUT_VARIABLE sections COMMAND_ERROR_IS_FATAL ANY)
+  if(sections MATCHES "\n +Name: (\\.debug_[a-z_]+) ")
     message(FATAL_ERROR "${binary} carries DWARF (${CMAKE_MATCH_1})")
   endif()
 

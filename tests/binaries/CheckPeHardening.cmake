@@ -1,18 +1,14 @@
 # Fails unless each of BINARIES in BIN has ASLR (DYNAMIC_BASE, with its relocations kept) and
-# DEP (NX_COMPAT), read with OBJDUMP, and each of STACK_PROTECTED links the stack protector's
+# DEP (NX_COMPAT), read with READOBJ, and each of STACK_PROTECTED links the stack protector's
 # failure handler, as its PDB's public symbols (read with PDBUTIL) show.
 foreach(binary IN LISTS BINARIES)
-  execute_process(COMMAND ${OBJDUMP} -p ${BIN}/${binary} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
-  if(NOT headers MATCHES "DllCharacteristics[^\n]*\n((\t+[A-Z_]+\n)*)")
-    message(FATAL_ERROR "${binary}: no DllCharacteristics in\n${headers}")
-  endif()
-  set(characteristics "${CMAKE_MATCH_1}")
-  foreach(flag DYNAMIC_BASE NX_COMPAT)
-    if(NOT characteristics MATCHES "\t${flag}\n")
-      message(FATAL_ERROR "${binary} lacks ${flag}:\n${characteristics}")
+  execute_process(COMMAND ${READOBJ} --file-headers ${BIN}/${binary} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+  foreach(flag DLL_CHARACTERISTICS_DYNAMIC_BASE DLL_CHARACTERISTICS_NX_COMPAT)
+    if(NOT headers MATCHES "\n +IMAGE_${flag} ")
+      message(FATAL_ERROR "${binary} lacks ${flag}:\n${headers}")
     endif()
   endforeach()
-  if(headers MATCHES "relocations stripped")
+  if(headers MATCHES "IMAGE_FILE_RELOCS_STRIPPED")
     message(FATAL_ERROR "${binary} has no relocations, so it cannot move where ASLR puts it")
   endif()
 endforeach()

@@ -1,4 +1,4 @@
-# The names at the platform's boundary, read from the export and import tables with OBJDUMP.
+# The names at the platform's boundary, read from the export and import tables with READOBJ.
 # PLATFORM_DLLS are the platform's DLLs as Microsoft's compiler builds them, and what they export
 # is what the platform offers:
 # - each of IMPORTERS imports from a DLL of that name only names that it exports: Wine would stub
@@ -6,38 +6,14 @@
 # - each of STAND_INS, a DLL of the same name, exports every one of them.
 cmake_minimum_required(VERSION 3.25)
 
-# The names that dll exports.
-function(zeldic_exports out dll)
-  execute_process(COMMAND ${OBJDUMP} -p ${dll} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n(\t\\[ *[0-9]+\\] [^\n]*\n)*" table "${headers}")
-  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]*" names "${table}")
-  list(TRANSFORM names REPLACE "^\t\\[ *[0-9]+\\] " "")
-  set(${out} ${names} PARENT_SCOPE)
-endfunction()
-
-# The names that binary imports from the DLL named dll (without case).
-function(zeldic_imports out binary dll)
-  execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
-  string(TOLOWER "${dll}" dll)
-  set(names)
-  set(current "")
-  string(REPLACE "\n" ";" lines "${headers}")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "DLL Name: (.+)$")
-      string(TOLOWER "${CMAKE_MATCH_1}" current)
-    elseif(current STREQUAL dll AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+  (.+)$")
-      list(APPEND names "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-  set(${out} ${names} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../CoffTables.cmake)
 
 set(failures "")
 foreach(platform_dll IN LISTS PLATFORM_DLLS)
   get_filename_component(name ${platform_dll} NAME)
-  zeldic_exports(offered ${platform_dll})
+  zeldic_coff_exports(offered ${platform_dll})
   foreach(importer IN LISTS IMPORTERS)
-    zeldic_imports(imported ${importer} ${name})
+    zeldic_coff_imports(imported ${importer} ${name})
     foreach(import IN LISTS imported)
       if(NOT import IN_LIST offered)
         string(APPEND failures "${importer} imports ${import} from ${name}, which exports no such name\n")
@@ -47,7 +23,7 @@ foreach(platform_dll IN LISTS PLATFORM_DLLS)
   foreach(stand_in IN LISTS STAND_INS)
     get_filename_component(stand_in_name ${stand_in} NAME)
     if(stand_in_name STREQUAL name)
-      zeldic_exports(exported ${stand_in})
+      zeldic_coff_exports(exported ${stand_in})
       foreach(export IN LISTS offered)
         if(NOT export IN_LIST exported)
           string(APPEND failures "${stand_in} does not export ${export}, which ${name} built by Microsoft's compiler does\n")
