@@ -25,20 +25,6 @@ bool Fail(PackageFileError& error, const char* what, const std::error_code& caus
 {
     return Fail(error, what + cause.message());
 }
-
-constexpr std::uint64_t kSecond = 1000000000;
-
-// Whether the file changed so shortly before now that another change now might leave its
-// times as they are, as git's index calls an entry "racily clean": file systems keep times to
-// the second (ext2, ext3), or to two (FAT), and the finest ones stamp them from a clock that
-// moves on in ticks of some milliseconds. Times in whole seconds are taken for the coarse
-// kind; a time to come is recent too.
-bool ChangedRecently(const FileState& state, std::uint64_t now)
-{
-    const bool wholeSeconds = state.modified % kSecond == 0 && state.changed % kSecond == 0;
-    const std::uint64_t indistinct = wholeSeconds ? 3 * kSecond : kSecond / 10;
-    return std::max(state.modified, state.changed) >= now - std::min(now, indistinct);
-}
 } // namespace
 
 PackageFileReader::Outcome PackageFileReader::Failed(PackageFileError& error, Outcome outcome, std::string what)
