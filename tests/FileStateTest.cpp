@@ -59,26 +59,25 @@ TEST_P(ChangedRecentlyTest, OnlyTimesThatAChangeNowMightStampAreRecent)
     EXPECT_EQ(ChangedRecently(state, static_cast<std::uint64_t>(kNow)), row.recent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FileState, ChangedRecentlyTest,
-    testing::Values(
-        // Fine times tell apart changes a tenth of a second apart.
-        TimesCase{"FineAndJustChanged", {-kDay}, {-50 * kMillisecond}, true},
-        TimesCase{"FineAndJustWritten", {-50 * kMillisecond}, {-50 * kMillisecond}, true},
-        TimesCase{"FineAndChangedAWhileAgo", {-kDay}, {-200 * kMillisecond}, false},
-        // Whole seconds, of either time, leave changes within seconds alike.
-        TimesCase{"CoarseAndChangedSecondsAgo", {-2 * kSecond, true}, {-2 * kSecond, true}, true},
-        TimesCase{"CoarseWriteTimeAndFineChangeTime", {-2 * kSecond, true}, {-2 * kSecond}, true},
-        TimesCase{"FineWriteTimeAndCoarseChangeTime", {-2 * kSecond}, {-2 * kSecond, true}, true},
-        TimesCase{"CoarseAndChangedLongAgo", {-4 * kSecond, true}, {-4 * kSecond, true}, false},
-        TimesCase{"NoChangeTimeKeptAndWrittenSecondsAgo", {-2 * kSecond}, kNone, true},
-        TimesCase{"NoChangeTimeKeptAndWrittenLongAgo", {-kDay}, kNone, false},
-        // A time to come: as an archive from another time zone dates a file, or as a clock since
-        // set back stamped it. A change now would stamp neither.
-        TimesCase{"WrittenADayAheadAndChangedAWhileAgo", {kDay}, {-200 * kMillisecond}, false},
-        TimesCase{"WrittenADayAheadAndJustChanged", {kDay}, {-50 * kMillisecond}, true},
-        TimesCase{"ChangedADayAhead", {kDay}, {kDay}, false},
-        TimesCase{"WrittenAMomentAhead", {50 * kMillisecond}, {-kDay}, true},
-        TimesCase{"CoarseAndSecondsAhead", {2 * kSecond, true}, {2 * kSecond, true}, true}),
-    [](const testing::TestParamInfo<TimesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(FileState, ChangedRecentlyTest,
+                         testing::Values(
+                             // Fine times tell apart changes a tenth of a second apart.
+                             TimesCase{"FineAndJustChanged", {-kDay}, {-50 * kMillisecond}, true},
+                             TimesCase{"FineAndJustWritten", {-50 * kMillisecond}, {-50 * kMillisecond}, true},
+                             TimesCase{"FineAndChangedAWhileAgo", {-kDay}, {-200 * kMillisecond}, false},
+                             // Whole seconds, of either time, leave changes within seconds alike.
+                             TimesCase{"CoarseAndChangedSecondsAgo", {-2 * kSecond, true}, {-2 * kSecond, true}, true},
+                             TimesCase{"CoarseWriteTimeAndFineChangeTime", {-2 * kSecond, true}, {-2 * kSecond}, true},
+                             TimesCase{"FineWriteTimeAndCoarseChangeTime", {-2 * kSecond}, {-2 * kSecond, true}, true},
+                             TimesCase{"CoarseAndChangedLongAgo", {-4 * kSecond, true}, {-4 * kSecond, true}, false},
+                             TimesCase{"NoChangeTimeKeptAndWrittenSecondsAgo", {-2 * kSecond}, kNone, true},
+                             TimesCase{"NoChangeTimeKeptAndWrittenLongAgo", {-kDay}, kNone, false},
+                             // A time to come: as an archive from another time zone dates a file, or as a clock since
+                             // set back stamped it. A change now would stamp neither.
+                             TimesCase{"WrittenADayAheadAndChangedAWhileAgo", {kDay}, {-200 * kMillisecond}, false},
+                             TimesCase{"WrittenADayAheadAndJustChanged", {kDay}, {-50 * kMillisecond}, true},
+                             TimesCase{"ChangedADayAhead", {kDay}, {kDay}, false},
+                             TimesCase{"WrittenAMomentAhead", {50 * kMillisecond}, {-kDay}, true},
+                             TimesCase{"CoarseAndSecondsAhead", {2 * kSecond, true}, {2 * kSecond, true}, true}),
+                         [](const testing::TestParamInfo<TimesCase>& info) { return info.param.name; });
 } // namespace

@@ -216,13 +216,12 @@ TEST_P(RecentlyChangedTest, ABrokenFileIsReportedAgainOnlyWhileItsChangeIsRecent
     EXPECT_EQ(diagnostics[1], row.remembered ? "" : diagnostic);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandInSystemFilesTest, RecentlyChangedTest,
-                         testing::Values(RecentCase{"JustChanged", std::chrono::hours(0), false, false},
-                                         RecentCase{"DatedADayAheadAndJustChanged", std::chrono::hours(24), false,
-                                                    false},
-                                         RecentCase{"DatedADayAheadAndChangedAWhileAgo", std::chrono::hours(24),
-                                                    true, true}),
-                         [](const testing::TestParamInfo<RecentCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    StandInSystemFilesTest, RecentlyChangedTest,
+    testing::Values(RecentCase{"JustChanged", std::chrono::hours(0), false, false},
+                    RecentCase{"DatedADayAheadAndJustChanged", std::chrono::hours(24), false, false},
+                    RecentCase{"DatedADayAheadAndChangedAWhileAgo", std::chrono::hours(24), true, true}),
+    [](const testing::TestParamInfo<RecentCase>& info) { return info.param.name; });
 
 // Files of two volumes may have one number, and Wine gives some volumes (tmpfs) no serial number
 // to tell them apart: each is a file of its own all the same. The folders of two such volumes,
@@ -495,6 +494,24 @@ TEST(StandInSystemFilesTest, AFileDatedAfter2038Loads)
     EXPECT_EQ(LoadFile(file.Path()), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(HasPackage("Dated late"));
+}
+
+// Regular files of /proc: their bytes are made as they are read, and their size, 0, counts
+// none of them; a read may fail, as a disk's may, and is then no end of the file.
+TEST(StandInSystemFilesTest, FilesOfProcSayWhyTheyDoNotLoad)
+{
+    const std::pair<std::string, std::string> files[] = {
+        {"/proc/self/status", "holds more than its size says: a file made as it is read"},
+        // Its contents change from one read to the next.
+        {"/proc/self/io", "holds more than its size says: a file made as it is read"},
+        // The memory of the process, whose first page is never mapped.
+        {"/proc/self/mem", "cannot read the file: Input/output error"}};
+    for (const auto& [path, diagnostic] : files)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(path), E_FAIL) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(path).append(": ").append(diagnostic) + "\n");
+    }
 }
 #endif
 

@@ -28,9 +28,9 @@ inline FileTimes TimesOf(const std::string& path)
 {
     FileTimes times;
 #ifdef _WIN32
-    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     FILE_BASIC_INFO basic = {};
     EXPECT_TRUE(file != INVALID_HANDLE_VALUE && GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
         << path;
@@ -79,7 +79,8 @@ inline void WaitUntilSettled(const std::string& path)
     }
     using namespace std::chrono;
     while (NowInNanoseconds() < until)
-        std::this_thread::sleep_until(system_clock::time_point(duration_cast<system_clock::duration>(nanoseconds(until))));
+        std::this_thread::sleep_until(
+            system_clock::time_point(duration_cast<system_clock::duration>(nanoseconds(until))));
 }
 
 // Whether the file's last change is still recent now: a test that needs a file to stay recent
