@@ -88,7 +88,8 @@ class InvariantDeathTest : public testing::TestWithParam<BrokenCase>
 protected:
     void SetUp() override
     {
-#ifndef ZELDIC_INVARIANTS_CHECKED
+        // Debug builds and those under a sanitizer check them, whatever the header says.
+#if !ZELDIC_BUILD_CHECKS_INVARIANTS && !defined(ZELDIC_INVARIANTS_CHECKED)
         GTEST_SKIP() << "a build with NDEBUG and no sanitizer checks no invariant";
 #endif
         // Each case in a process of its own, started afresh: the pool holds nothing of another.

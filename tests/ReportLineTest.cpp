@@ -1,14 +1,19 @@
 // Report lines as a caller's standard output gets them: whole when threads report at once, and
 // written whatever the caller did to std::cout, which the library neither throws through nor changes.
 #include "ReportLines.h"
+#include "TempFile.h"
 #include "ZelDicMacroServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -45,29 +51,71 @@ void OnThreads(int count, const std::function<void(int)>& work)
         thread.join();
 }
 
-TEST(ReportLineTest, LinesOfThreadsReportingAtOnceStayWhole)
+constexpr int kThreads = 8;
+constexpr int kCallsPerThread = 1000;
+
+void ReportTwiceOnThreads()
 {
-    constexpr int kThreads = 8;
-    constexpr int kCallsPerThread = 1000;
-    testing::internal::CaptureStdout();
     OnThreads(kThreads, [](int) {
         for (int call = 0; call < kCallsPerThread; ++call)
             ReportTwice();
     });
-    std::istringstream output(testing::internal::GetCapturedStdout());
-    int whole = 0;
-    int torn = 0;
-    std::string firstTorn;
-    for (std::string line; std::getline(output, line);)
+}
+
+// The first line of output that is not one of the two whole, or nothing; with CR LF for LF.
+std::string FirstTornLine(const std::string& output, int& whole)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
     {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         line += '\n';
-        if (line == kNullPackageLine || line == kNoNameLine)
-            ++whole;
-        else if (torn++ == 0)
-            firstTorn = line;
+        if (line != kNullPackageLine && line != kNoNameLine)
+            return line;
+        ++whole;
     }
-    EXPECT_EQ(torn, 0) << "for example: " << firstTorn;
+    return {};
+}
+
+TEST(ReportLineTest, LinesOfThreadsReportingAtOnceStayWhole)
+{
+    testing::internal::CaptureStdout();
+    ReportTwiceOnThreads();
+    int whole = 0;
+    EXPECT_EQ(FirstTornLine(testing::internal::GetCapturedStdout(), whole), "");
     EXPECT_EQ(whole, 2 * kThreads * kCallsPerThread);
+}
+
+// In a process of its own, whose standard output, once it takes wide characters, takes no
+// other: reports from threads at once into the file at path through a wide standard output,
+// and ends with 0 when every line reached it whole, its end included.
+[[noreturn]] void ReportOnThreadsThroughAWideStandardOutput(const std::string& path)
+{
+    // Opened afresh, the stream has no orientation yet: gtest has written narrow text to it.
+    if (!std::freopen(path.c_str(), "w", stdout))
+        std::exit(2);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_U8TEXT);
+#else
+    std::fwide(stdout, 1);
+#endif
+    ReportTwiceOnThreads();
+    std::fflush(stdout);
+    std::ifstream written(path, std::ios::binary);
+    const std::string output{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    int whole = 0;
+    const std::string torn = FirstTornLine(output, whole);
+    if (!torn.empty())
+        std::fprintf(stderr, "torn: %s", torn.c_str());
+    std::exit(torn.empty() && whole == 2 * kThreads * kCallsPerThread ? 0 : 1);
+}
+
+TEST(ReportLineTest, LinesOfThreadsReportingAtOnceStayWholeOnAWideStandardOutput)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const TempFile output("wide", "");
+    EXPECT_EXIT(ReportOnThreadsThroughAWideStandardOutput(output.Path()), testing::ExitedWithCode(0), "");
 }
 
 // A stream buffer that fails every write by throwing, as a caller's own may.

@@ -199,6 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"BrokenLastLineWithoutEndOfLine", "package Before\nelement A\nquantity B",
                    ":3: unknown keyword \"quantity\""},
         BrokenCase{"ControlBytesAreShownEscaped", "package Before\n\x1b[2J x\n", ":2: unknown keyword \"\\x1b[2J\""},
+        // In UTF-8: U+009B is CSI, as ESC [ is; U+0080 and U+009F end the range.
+        BrokenCase{"C1ControlsAreShownEscaped",
+                   "package Before\n\xc2\x9b"
+                   "2J\xc2\x80\xc2\x9f x\n",
+                   ":2: unknown keyword \"\\xc2\\x9b2J\\xc2\\x80\\xc2\\x9f\""},
+        // Their neighbours U+007E and U+00A0, a letter of two bytes, one of three and a byte of no
+        // character.
+        BrokenCase{"OtherTextIsShownAsItIs", "package Before\n~\xc2\xa0\xc3\xa9\xe2\x82\xac\x9b x\n",
+                   ":2: unknown keyword \"~\xc2\xa0\xc3\xa9\xe2\x82\xac\x9b\""},
         BrokenCase{"QuotesAndBackslashesInNamesAreShownEscaped", "package Before\nelement \"a\\b\"\nelement \"a\\b\"\n",
                    ":3: element \"\\x22a\\x5cb\\x22\" is defined twice in package \"Before\""},
         BrokenCase{"QuoteInAKeywordIsShownEscaped", "package Before\n\"x\\ y\n", ":2: unknown keyword \"\\x22x\\x5c\""},

@@ -1,6 +1,7 @@
 // The stand-in dictionary on the system's files: a file known by what it is, whatever names it,
 // read again once it changed, and never held; devices, pipes and long paths.
 #include "PlatformFacts.h"
+#include "SettledFile.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
@@ -132,12 +133,12 @@ TEST(StandInSystemFilesTest, ALoadedFileMayBeSavedAnewDeletedAndItsDirectoryRemo
     EXPECT_TRUE(std::filesystem::remove(directory, error)) << "the directory: " << error.message();
 }
 
-// A file's times put back, and its change a while ago by more than any file system can tell
-// apart: as an old file is.
+// A file's time of writing put back, and its change a while ago by more than its file system
+// can tell apart: as an old file is.
 void MakeOld(const std::string& path, std::chrono::seconds age)
 {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WaitUntilSettled(path);
 }
 
 // A file that failed to load is read and reported once while it stays as it is: a host that
@@ -167,19 +168,60 @@ TEST(StandInSystemFilesTest, ABrokenFileIsReportedOnceUntilItChanges)
     EXPECT_TRUE(HasPackage("Reported once"));
 }
 
-// Changed so recently that another change might keep its size and times, a broken file is read
-// and reported again on each load: its failure is not remembered.
-TEST(StandInSystemFilesTest, ARecentlyChangedBrokenFileIsReadAgain)
+struct RecentCase
 {
-    const TempFile file("recent", "package Recently broken\nbroken\n");
-    const std::string diagnostic = file.Path() + ":2: unknown keyword \"broken\"\n";
-    for (int again = 0; again < 2; ++again)
+    const char* name;
+    std::chrono::hours written; // from now
+    bool changeSettled;         // its change a while ago, or just now
+    bool remembered;            // its failure, so that it is reported once
+};
+
+void PrintTo(const RecentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RecentlyChangedTest : public testing::TestWithParam<RecentCase>
+{
+};
+
+// Changed so recently that another change might keep its size and times, a broken file is read
+// and reported again on each load: its failure is not remembered. Dated ahead, as an archive
+// made in another time zone dates it, a file is recent only while its change is: a change now
+// would not stamp that date.
+TEST_P(RecentlyChangedTest, ABrokenFileIsReportedAgainOnlyWhileItsChangeIsRecent)
+{
+    const RecentCase& row = GetParam();
+    const TempFile file("broken", "package Recently broken\nbroken\n");
+    if (row.written.count() != 0)
+    {
+        // A time of no whole second, as a file system of fine times keeps it.
+        const auto dated = std::chrono::time_point_cast<std::filesystem::file_time_type::duration>(
+            std::filesystem::file_time_type::clock::now() + row.written + std::chrono::microseconds(123457));
+        std::filesystem::last_write_time(file.Path(), dated);
+    }
+    if (row.changeSettled)
+        WaitUntilSettled(file.Path());
+    std::string diagnostics[2];
+    for (std::string& diagnostic : diagnostics)
     {
         testing::internal::CaptureStderr();
         EXPECT_LT(LoadFile(file.Path()), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), diagnostic) << again;
+        diagnostic = testing::internal::GetCapturedStderr();
     }
+    if (!row.changeSettled && !StillRecent(file.Path()))
+        GTEST_SKIP() << "the loads took longer than the file stays recent";
+    const std::string diagnostic = file.Path() + ":2: unknown keyword \"broken\"\n";
+    EXPECT_EQ(diagnostics[0], diagnostic);
+    EXPECT_EQ(diagnostics[1], row.remembered ? "" : diagnostic);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StandInSystemFilesTest, RecentlyChangedTest,
+    testing::Values(RecentCase{"JustChanged", std::chrono::hours(0), false, false},
+                    RecentCase{"DatedADayAheadAndJustChanged", std::chrono::hours(24), false, false},
+                    RecentCase{"DatedADayAheadAndChangedAWhileAgo", std::chrono::hours(24), true, true}),
+    [](const testing::TestParamInfo<RecentCase>& info) { return info.param.name; });
 
 // Files of two volumes may have one number, and Wine gives some volumes (tmpfs) no serial number
 // to tell them apart: each is a file of its own all the same. The folders of two such volumes,
@@ -452,6 +494,24 @@ TEST(StandInSystemFilesTest, AFileDatedAfter2038Loads)
     EXPECT_EQ(LoadFile(file.Path()), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(HasPackage("Dated late"));
+}
+
+// Regular files of /proc: their bytes are made as they are read, and their size, 0, counts
+// none of them; a read may fail, as a disk's may, and is then no end of the file.
+TEST(StandInSystemFilesTest, FilesOfProcSayWhyTheyDoNotLoad)
+{
+    const std::pair<std::string, std::string> files[] = {
+        {"/proc/self/status", "holds more than its size says: a file made as it is read"},
+        // Its contents change from one read to the next.
+        {"/proc/self/io", "holds more than its size says: a file made as it is read"},
+        // The memory of the process, whose first page is never mapped.
+        {"/proc/self/mem", "cannot read the file: Input/output error"}};
+    for (const auto& [path, diagnostic] : files)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LoadFile(path), E_FAIL) << path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(path).append(": ").append(diagnostic) + "\n");
+    }
 }
 #endif
 

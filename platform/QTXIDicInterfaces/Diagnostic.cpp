@@ -61,10 +61,10 @@ private:
 void WriteInPieces(std::string_view fileName, LineNumber line, std::string_view what)
 {
     UnallocatedWriter out;
-    for (const char c : fileName.substr(0, kShownFileNameBytes))
+    for (std::size_t at = 0; at < fileName.size() && at < kShownFileNameBytes; ++at)
     {
         char byte[4];
-        out.Put(escaping::Byte(c, "", byte));
+        out.Put(escaping::Byte(fileName, at, "", byte));
     }
     if (fileName.size() > kShownFileNameBytes)
         out.Put(escaping::kCut);

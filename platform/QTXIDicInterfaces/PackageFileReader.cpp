@@ -25,20 +25,6 @@ bool Fail(PackageFileError& error, const char* what, const std::error_code& caus
 {
     return Fail(error, what + cause.message());
 }
-
-constexpr std::uint64_t kSecond = 1000000000;
-
-// Whether the file changed so shortly before now that another change now might leave its
-// times as they are, as git's index calls an entry "racily clean": file systems keep times to
-// the second (ext2, ext3), or to two (FAT), and the finest ones stamp them from a clock that
-// moves on in ticks of some milliseconds. Times in whole seconds are taken for the coarse
-// kind; a time to come is recent too.
-bool ChangedRecently(const FileState& state, std::uint64_t now)
-{
-    const bool wholeSeconds = state.modified % kSecond == 0 && state.changed % kSecond == 0;
-    const std::uint64_t indistinct = wholeSeconds ? 3 * kSecond : kSecond / 10;
-    return std::max(state.modified, state.changed) >= now - std::min(now, indistinct);
-}
 } // namespace
 
 PackageFileReader::Outcome PackageFileReader::Failed(PackageFileError& error, Outcome outcome, std::string what)
@@ -98,6 +84,9 @@ bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identif
     // change in its state. One changed more recently may be written to without a trace: it is
     // read twice, and the two reads must agree.
     const bool recent = ChangedRecently(identified, OpenedFile::Now());
+    lasting = false;
+    if (const std::error_code failed = mFile->OpenForReading())
+        return Fail(error, "cannot open the file: ", failed);
     Digest first;
     Digest second;
     const std::unique_ptr<char[]> block(new char[kBlockBytes]);
@@ -108,7 +97,7 @@ bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identif
         const std::uint64_t limit = outcome == Outcome::Read ? UINT64_MAX : first.Bytes();
         PackageFileError again;
         const Outcome reread = ReadOnce(block.get(), nullptr, identified, &second, again, limit);
-        if (reread == Outcome::CallFailed)
+        if (reread == Outcome::CallFailed || reread == Outcome::MadeAsRead)
         {
             outcome = reread;
             error = std::move(again);
@@ -121,6 +110,12 @@ bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identif
     // with the file as it is, and a file written to meanwhile is in another state already.
     lasting = !recent && (outcome == Outcome::Read || outcome == Outcome::FaultInTheBytes);
     return outcome == Outcome::Read;
+}
+
+bool PackageFileReader::InState(const FileState& identified) const
+{
+    FileState now;
+    return !mFile->State(now) && now == identified;
 }
 
 // From the first byte into parser, or for the digest alone without one, up to limit bytes.
@@ -137,6 +132,12 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
         if (const std::error_code failed = size == 0 ? std::error_code() : mFile->ReadSome(block, size, got))
             return Failed(error, Outcome::CallFailed, "cannot read the file: " + failed.message());
         read += got;
+        // More than its size: a file written to meanwhile, or, where its state shows no change,
+        // one made as it is read (those of /proc say 0), which no state tells a change of.
+        if (read > identified.size)
+            return InState(identified)
+                       ? Failed(error, Outcome::MadeAsRead, "holds more than its size says: a file made as it is read")
+                       : Failed(error, Outcome::Changed, "changed while it was read");
         const std::string_view bytes(block, got);
         if (digest)
             digest->Add(bytes);
@@ -149,8 +150,7 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
         // At the end, or at the parser's first fault. A file written to meanwhile may have been
         // read in part, or in parts of two versions; that is also what a fault found in it most
         // likely means.
-        FileState now;
-        if (mFile->State(now) || !(now == identified))
+        if (!InState(identified))
             return Failed(error, Outcome::Changed, "changed while it was read");
         return ended ? Outcome::Read : Outcome::FaultInTheBytes;
     }

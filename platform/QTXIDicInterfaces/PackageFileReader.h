@@ -45,11 +45,14 @@ private:
         Read,
         FaultInTheBytes, // the parser's
         CallFailed,      // a call of the system's: descriptors, rights, a lease, memory, the disk
-        Changed          // the file was written to meanwhile
+        Changed,         // the file was written to meanwhile
+        MadeAsRead       // its bytes are not those its size counts
     };
 
     class Digest;
     static Outcome Failed(PackageFileError& error, Outcome outcome, std::string what);
+    // Whether the file is in the state it was identified in; false where that cannot be told.
+    bool InState(const FileState& identified) const;
     Outcome ReadOnce(char* block, PackageFileParser* parser, const FileState& identified, Digest* digest,
                      PackageFileError& error, std::uint64_t limit);
 

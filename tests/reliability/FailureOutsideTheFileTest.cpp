@@ -1,8 +1,11 @@
 // Failures that are not the file's own: a lack of descriptors, another process's lease, a user
 // without the right to read. Each passes while the file stays as it is, so none may be
-// remembered as a broken file: the next load reads the file and succeeds. And a kernel without
-// openat2, on which files are opened as safely.
+// remembered as a broken file: the next load reads the file and succeeds. Each file is old
+// enough for a failure of its own to be remembered, so that only the rule for failed calls keeps
+// these from it. And a kernel without openat2, on which files are opened as safely.
+#include "ChildProcess.h"
 #include "KernelOpenat2.h"
+#include "SettledFile.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
@@ -10,52 +13,21 @@
 
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 namespace
 {
-// What a child process ended with, and what it wrote to standard error.
-struct ChildRun
-{
-    int status = -1;
-    std::string diagnostics;
-};
-
-// Runs body in a child of its own, since what it changes (limits, users) holds for the whole
-// process; body's result is the child's exit status.
-ChildRun InChild(const std::function<int()>& body)
-{
-    int errors[2];
-    EXPECT_EQ(pipe(errors), 0);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(errors[1], STDERR_FILENO);
-        close(errors[0]);
-        close(errors[1]);
-        _exit(body());
-    }
-    close(errors[1]);
-    ChildRun run;
-    char buffer[512];
-    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
-        run.diagnostics.append(buffer, static_cast<std::size_t>(got));
-    close(errors[0]);
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
-
 // The first load fails, the second, once the obstacle is gone, loads the file.
 constexpr int kLoadedAfterward = 0;
 constexpr int kFirstLoadSucceeded = 1;
@@ -89,6 +61,11 @@ enum class Route
     FoundFirst
 };
 
+void PrintTo(Route route, std::ostream* out)
+{
+    *out << (route == Route::OpenedAtOnce ? "opened at once" : "found first");
+}
+
 // In a child: the route taken, or the child ends, as a run on the other route proves nothing.
 void Take(Route route)
 {
@@ -120,6 +97,7 @@ TEST_P(DescriptorsLeftTest, LoadFailsOnlyWithTooFewAndIsNotRemembered)
     const DescriptorsCase& row = GetParam();
     const TempFile file("file", "package Short of descriptors\n");
     const TempFile other("other", "package Opened before\n");
+    WaitUntilSettled(file.Path());
     const ChildRun run = InChild([&] {
         Take(row.route);
         // Whatever a first load opens once is open before the limit.
@@ -149,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(StandInFailureOutsideTheFileTest, DescriptorsLeftTest,
                                          // Found, but not opened for reading.
                                          DescriptorsCase{"OneLeftWithoutOpenat2", Route::FoundFirst, 1,
                                                          kLoadedAfterward,
-                                                         "cannot read the file: Too many open files"}),
+                                                         "cannot open the file: Too many open files"}),
                          [](const testing::TestParamInfo<DescriptorsCase>& info) { return info.param.name; });
 
 // Where the kernel has no openat2 (before Linux 5.6, or under a container's filter of calls),
@@ -192,54 +170,171 @@ TEST(StandInFailureOutsideTheFileTest, AUserWithoutTheRightToReadIsNotRemembered
         GTEST_SKIP() << "no user nobody";
     const TempFile file("file", "package Read by root\n");
     ASSERT_EQ(chmod(file.Path().c_str(), 0600), 0);
+    WaitUntilSettled(file.Path());
     const uid_t other = nobody->pw_uid;
     const ChildRun run = InChild([&] {
         return FailThenLoad(
             file.Path(), "Read by root", [&] { BecomeUser(other); }, [] { BecomeUser(0); });
     });
     EXPECT_EQ(run.status, kLoadedAfterward);
-    EXPECT_EQ(run.diagnostics, file.Path() + ": cannot read the file: Permission denied\n");
+    EXPECT_EQ(run.diagnostics, file.Path() + ": cannot open the file: Permission denied\n");
 }
+
+// The handler of the signal that interrupts a loader's wait tells the holder of the lease on
+// this pipe: the wait has ended by then, as a handler runs once the call returns.
+int gInterrupted = -1;
+
+void TellInterrupted(int)
+{
+    const char byte = 'i';
+    // Its holder learns nothing more from a failure, and a handler can do nothing about one.
+    const ssize_t written = write(gInterrupted, &byte, 1);
+    static_cast<void>(written);
+}
+
+// Whether the loader's thread waits for a lease on a file to break, as /proc/locks lists such a
+// waiter, or false once done is closed: a state that no event tells, but the first wait's.
+bool LoaderWaits(pid_t loader, int done)
+{
+    const std::string waiter = "-> LEASE  BREAKER   READ " + std::to_string(loader) + " ";
+    for (pollfd ended = {done, POLLIN, 0}; poll(&ended, 1, 1) == 0;)
+    {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+            if (line.find(waiter) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
+// Another process that holds a write lease on a file until an open by the thread that made it
+// asks it to break, and then lets it go. Before, it interrupts each of the first interruptions
+// waits of that thread with SIGUSR1, whose handler the thread's process sets without SA_RESTART
+// to TellInterrupted.
+class LeaseHolder
+{
+public:
+    LeaseHolder(const std::string& path, int interruptions)
+    {
+        int ready[2];
+        int interrupted[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(interrupted), 0);
+        EXPECT_EQ(pipe(mDone), 0);
+        const pid_t loader = getpid();
+        const pid_t thread = gettid();
+        mHolder = fork();
+        if (mHolder == 0)
+        {
+            close(mDone[1]);
+            sigset_t broken;
+            sigemptyset(&broken);
+            sigaddset(&broken, SIGIO);
+            sigprocmask(SIG_BLOCK, &broken, nullptr);
+            const int leased = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool held = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
+            const char answer = held ? 'y' : 'n';
+            if (write(ready[1], &answer, 1) != 1 || !held)
+                _exit(0);
+            const timespec patience = {30, 0};
+            const bool asked = sigtimedwait(&broken, nullptr, &patience) == SIGIO;
+            char byte = 0;
+            for (int sent = 0; asked && sent < interruptions; ++sent)
+                if ((sent > 0 && !LoaderWaits(loader, mDone[0])) || syscall(SYS_tgkill, loader, thread, SIGUSR1) != 0 ||
+                    read(interrupted[0], &byte, 1) != 1)
+                    break;
+            fcntl(leased, F_SETLEASE, F_UNLCK);
+            _exit(asked ? 0 : 1);
+        }
+        close(ready[1]);
+        close(interrupted[0]);
+        close(mDone[0]);
+        gInterrupted = interrupted[1];
+        char answer = 'n';
+        mHeld = read(ready[0], &answer, 1) == 1 && answer == 'y';
+        close(ready[0]);
+    }
+
+    ~LeaseHolder() { Released(); }
+
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+    bool Held() const { return mHeld; }
+
+    // Once the load has returned: whether the holder was asked to break its lease.
+    bool Released()
+    {
+        if (mHolder <= 0)
+            return mAsked;
+        close(mDone[1]);
+        close(gInterrupted);
+        int status = 0;
+        waitpid(mHolder, &status, 0);
+        mHolder = 0;
+        mAsked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return mAsked;
+    }
+
+private:
+    pid_t mHolder = 0;
+    int mDone[2] = {-1, -1};
+    bool mHeld = false;
+    bool mAsked = false;
+};
 
 // Another process's write lease is broken by an open for reading, which waits for the holder
 // to let go, as any program's open does: failing at once, the load would fail for nothing.
 TEST(StandInFailureOutsideTheFileTest, AnotherProcesssLeaseIsWaitedFor)
 {
     const TempFile file("file", "package Leased\n");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0)
-    {
-        sigset_t broken;
-        sigemptyset(&broken);
-        sigaddset(&broken, SIGIO);
-        sigprocmask(SIG_BLOCK, &broken, nullptr);
-        const int leased = open(file.Path().c_str(), O_RDONLY | O_CLOEXEC);
-        const bool held = leased >= 0 && fcntl(leased, F_SETLEASE, F_WRLCK) == 0;
-        const char answer = held ? 'y' : 'n';
-        if (write(ready[1], &answer, 1) != 1 || !held)
-            _exit(0);
-        const timespec patience = {30, 0};
-        const bool asked = sigtimedwait(&broken, nullptr, &patience) == SIGIO;
-        fcntl(leased, F_SETLEASE, F_UNLCK);
-        _exit(asked ? 0 : 1);
-    }
-    close(ready[1]);
-    char answer = 'n';
-    const bool told = read(ready[0], &answer, 1) == 1;
-    close(ready[0]);
-    if (!told || answer != 'y')
-    {
-        waitpid(holder, nullptr, 0);
+    WaitUntilSettled(file.Path());
+    LeaseHolder holder(file.Path(), 0);
+    if (!holder.Held())
         GTEST_SKIP() << "this file system grants no lease";
-    }
     testing::internal::CaptureStderr();
     EXPECT_EQ(LoadFile(file.Path()), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    int status = 0;
-    waitpid(holder, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the lease was never broken";
+    EXPECT_TRUE(holder.Released()) << "the lease was never broken";
     EXPECT_TRUE(HasPackage("Leased"));
 }
+
+class InterruptedLeaseWaitTest : public testing::TestWithParam<Route>
+{
+};
+
+// A signal whose handler was set without SA_RESTART ends the open's wait for the lease with
+// EINTR: the open is made again, on either route, and the load waits on. Each wait of the
+// loader is interrupted, two of them: on the route of openat2, an open that gave up would take
+// the other route, whose wait the second signal ends.
+TEST_P(InterruptedLeaseWaitTest, TheOpenWaitsOn)
+{
+    const TempFile file("file", "package Leased and interrupted\n");
+    WaitUntilSettled(file.Path());
+    constexpr int kNoLease = 5;
+    const ChildRun run = InChild([&] {
+        Take(GetParam());
+        struct sigaction interrupting = {};
+        interrupting.sa_handler = TellInterrupted;
+        sigaction(SIGUSR1, &interrupting, nullptr);
+        LeaseHolder holder(file.Path(), 2);
+        if (!holder.Held())
+            return kNoLease;
+        const bool loaded = LoadFile(file.Path()) == S_OK;
+        const bool asked = holder.Released();
+        return loaded && asked && HasPackage("Leased and interrupted") ? 0 : 1;
+    });
+    if (run.status == kRouteNotTaken)
+        GTEST_SKIP() << "this kernel cannot take the route";
+    if (run.status == kNoLease)
+        GTEST_SKIP() << "this file system grants no lease";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.diagnostics, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StandInFailureOutsideTheFileTest, InterruptedLeaseWaitTest,
+                         testing::Values(Route::OpenedAtOnce, Route::FoundFirst),
+                         [](const testing::TestParamInfo<Route>& info) {
+                             return info.param == Route::OpenedAtOnce ? "OpenedAtOnce" : "FoundFirst";
+                         });
 } // namespace

@@ -1,4 +1,5 @@
-// A file as the system knows it, apart from any name: what it is, and the state it is in.
+// A file as the system knows it, apart from any name: what it is, the state it is in, and
+// whether that state shows every change.
 #pragma once
 
 #include <cstdint>
@@ -37,4 +38,21 @@ struct FileState
         return size == other.size && modified == other.modified && changed == other.changed;
     }
 };
+
+// Whether a change now might leave the file's times as they are, as git's index calls an entry
+// "racily clean": file systems keep times to the second (ext2, ext3), or to two (FAT), and the
+// finest ones stamp them from a clock that moves on in ticks of some milliseconds. A file
+// system that keeps either time in whole seconds is taken for the coarse kind. A time further
+// from now than that, before or after, is one that a change now would not stamp: a time to come
+// (from an archive made in another time zone, or a clock set back since) does not make a file
+// recent for ever, while the time of its last change, which only the system sets, still tells.
+// now is in the units of the times, nanoseconds.
+inline bool ChangedRecently(const FileState& state, std::uint64_t now)
+{
+    constexpr std::uint64_t kSecond = 1000000000;
+    const bool wholeSeconds = state.modified % kSecond == 0 || state.changed % kSecond == 0;
+    const std::uint64_t indistinct = wholeSeconds ? 3 * kSecond : kSecond / 10;
+    const auto nearNow = [&](std::uint64_t time) { return (time > now ? time - now : now - time) <= indistinct; };
+    return nearNow(state.modified) || nearNow(state.changed);
+}
 } // namespace qtxidic_stand_in

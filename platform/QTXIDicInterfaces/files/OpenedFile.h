@@ -41,7 +41,10 @@ public:
     // What the file is, its identity and, of a regular file, its state.
     virtual std::error_code Describe(FileKind& kind, FileIdentity& identity, FileState& state) const = 0;
     virtual std::error_code State(FileState& state) const = 0;
-    // Of a regular file: makes it ready for ReadSome from its first byte, also again.
+    // Of a regular file: opens it for reading, as any program would, where it was only found
+    // (another's lease on it is broken and waited for); once, before the first BeginReading.
+    virtual std::error_code OpenForReading() = 0;
+    // Of a file opened for reading: makes it ready for ReadSome from its first byte, also again.
     virtual std::error_code BeginReading() = 0;
     // The next bytes into buffer; got is 0 at the end of the file.
     virtual std::error_code ReadSome(char* buffer, std::size_t size, std::size_t& got) = 0;

@@ -58,6 +58,19 @@ std::error_code LastCallsError()
     return {errno, std::generic_category()};
 }
 
+// A call of the system's, made again for as long as a signal whose handler was set without
+// SA_RESTART interrupts it: an open waits for another process's lease on the file to break.
+template <class Call>
+auto Retried(Call call)
+{
+    for (;;)
+    {
+        const auto result = call();
+        if (result != -1 || errno != EINTR)
+            return result;
+    }
+}
+
 // openat2's flag, from Linux 7.2, that opens a regular file only: a file of any other kind
 // fails before it is opened. The system's headers may be older than its kernel.
 constexpr std::uint64_t kRegularOnly = std::uint64_t{1} << 32;
@@ -87,8 +100,8 @@ int OpenIfRegular(const std::string& name)
     static const bool offered = KernelOpensRegularFilesOnly();
     if (!offered)
         return -1;
-    return static_cast<int>(
-        OpenAt2(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly));
+    return static_cast<int>(Retried(
+        [&] { return OpenAt2(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
 }
 
 class PosixFile final : public OpenedFile
@@ -101,7 +114,7 @@ public:
     {
         if (mUnread)
             return;
-        mPath.Reset(::open(name.c_str(), O_PATH | O_CLOEXEC));
+        mPath.Reset(Retried([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); }));
         if (!mPath.IsValid())
             mOpenError = LastCallsError();
     }
@@ -135,9 +148,22 @@ public:
         return {};
     }
 
-    // Opens the file found, known to be regular, for reading as any program would, so that
-    // another's lease is broken and waited for: through its path descriptor, so that no other
-    // file put under its name meanwhile is opened. Again, it starts over.
+    // Through its path descriptor, so that no other file put under its name meanwhile is
+    // opened.
+    std::error_code OpenForReading() override
+    {
+        if (mRead.IsValid())
+            return {};
+        const std::string found = "/proc/self/fd/" + std::to_string(mPath.Get());
+        const int opened = Retried([&] { return ::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+        if (opened == -1)
+            return LastCallsError();
+        mRead.Reset(opened);
+        mUnread = true;
+        return {};
+    }
+
+    // Again, it starts over.
     std::error_code BeginReading() override
     {
         if (mUnread)
@@ -145,26 +171,16 @@ public:
             mUnread = false;
             return {};
         }
-        if (mRead.IsValid())
-            return ::lseek(mRead.Get(), 0, SEEK_SET) == 0 ? std::error_code() : LastCallsError();
-        const std::string found = "/proc/self/fd/" + std::to_string(mPath.Get());
-        mRead.Reset(::open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        return mRead.IsValid() ? std::error_code() : LastCallsError();
+        return ::lseek(mRead.Get(), 0, SEEK_SET) == 0 ? std::error_code() : LastCallsError();
     }
 
     std::error_code ReadSome(char* buffer, std::size_t size, std::size_t& got) override
     {
-        for (;;)
-        {
-            const ssize_t read = ::read(mRead.Get(), buffer, size);
-            if (read >= 0)
-            {
-                got = static_cast<std::size_t>(read);
-                return {};
-            }
-            if (errno != EINTR)
-                return LastCallsError();
-        }
+        const ssize_t read = Retried([&] { return ::read(mRead.Get(), buffer, size); });
+        if (read == -1)
+            return LastCallsError();
+        got = static_cast<std::size_t>(read);
+        return {};
     }
 
 private:

@@ -170,7 +170,10 @@ public:
         return {};
     }
 
-    // Open for reading since it was found; again, it starts over.
+    // Opened for reading as it was found.
+    std::error_code OpenForReading() override { return {}; }
+
+    // Again, it starts over.
     std::error_code BeginReading() override
     {
         LARGE_INTEGER start = {};
