@@ -2,8 +2,7 @@
 # holds, byte for byte, the lines of LINES (separated by the two characters \n), each ending
 # as the caller's platform ends text lines (EOL: CRLF or LF), in ENCODING (UTF-16LE, or by
 # default their own bytes). When ERRORS is given, standard error, read in the same encoding,
-# must match that regular expression. With ATTEMPTS, a run that takes longer than TIMEOUT seconds
-# is ended and the command run again, up to ATTEMPTS runs in all.
+# must match that regular expression.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/CommandLine.cmake)
 
 if(EOL STREQUAL "CRLF")
@@ -12,19 +11,7 @@ else()
   string(ASCII 10 eol)
 endif()
 # Through files read as bytes: an output variable or a text read would lose the CRs.
-if(NOT DEFINED ATTEMPTS)
-  set(ATTEMPTS 1)
-endif()
-if(DEFINED TIMEOUT)
-  set(limit TIMEOUT ${TIMEOUT})
-endif()
-foreach(attempt RANGE 1 ${ATTEMPTS})
-  execute_process(COMMAND ${command} OUTPUT_FILE ${OUTPUT} ERROR_FILE ${OUTPUT}.err RESULT_VARIABLE status ${limit})
-  if(NOT status MATCHES "timeout")
-    break()
-  endif()
-  message(STATUS "run ${attempt} of ${ATTEMPTS} ended after ${TIMEOUT} s: ${status}")
-endforeach()
+execute_process(COMMAND ${command} OUTPUT_FILE ${OUTPUT} ERROR_FILE ${OUTPUT}.err RESULT_VARIABLE status)
 file(READ ${OUTPUT} output_bytes HEX)
 file(READ ${OUTPUT}.err error_bytes HEX)
 string(REPLACE "\\n" "${eol}" expected "${LINES}\\n")

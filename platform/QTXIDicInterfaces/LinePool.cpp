@@ -3,6 +3,8 @@
 
 #include "CacheLine.h"
 #include "Invariant.h"
+#include "LockSeam.h"
+#include "ProcessExit.h"
 #include "Sanitizers.h"
 
 #include <algorithm>
@@ -52,6 +54,9 @@ struct Block
 
 struct Pool
 {
+    // At a fork the fork handlers take it last, after the directory's. As a Windows process
+    // exits with its holder ended, no load waits for it (the manager fails such a load at once)
+    // and a line freed is kept.
     std::mutex mutex;
     // By the address of their lines, so that a line finds its block. Blocks aligned to their
     // size would find it at once, but the heap gives such alignment only with a gap beside.
@@ -184,15 +189,32 @@ void Give(Pool& pool, void* line) noexcept
 void* LinePool::Allocate()
 {
     Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
+    const auto lock = lock_seam::Take(pool.mutex, lock_seam::Lock::kLinePool);
     return Take(pool);
 }
 
 void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
-    Give(pool, line);
+    std::unique_lock<std::mutex> lock(pool.mutex, std::defer_lock);
+    if (TakeUnlessAbandoned(lock))
+        Give(pool, line);
+}
+
+void LinePool::HoldForFork()
+{
+    lock_seam::TakeForFork(ThePool().mutex, lock_seam::Lock::kLinePool);
+}
+
+void LinePool::ReleaseAfterFork()
+{
+    ThePool().mutex.unlock();
+}
+
+bool LinePool::IsFree()
+{
+    const std::unique_lock<std::mutex> lock(ThePool().mutex, std::try_to_lock);
+    return lock.owns_lock();
 }
 
 void* LinePool::Batch::Allocate()
@@ -200,7 +222,7 @@ void* LinePool::Batch::Allocate()
     if (mLeft == 0)
     {
         Pool& pool = ThePool();
-        const std::lock_guard<std::mutex> lock(pool.mutex);
+        const auto lock = lock_seam::Take(pool.mutex, lock_seam::Lock::kLinePool);
         // Lines taken before a block could not be had are kept, to be handed out or given back.
         for (; mLeft < mRun; ++mLeft)
         {
@@ -219,7 +241,9 @@ LinePool::Batch::~Batch()
     if (mLeft == 0)
         return;
     Pool& pool = ThePool();
-    const std::lock_guard<std::mutex> lock(pool.mutex);
+    std::unique_lock<std::mutex> lock(pool.mutex, std::defer_lock);
+    if (!TakeUnlessAbandoned(lock))
+        return;
     while (mLeft != 0)
     {
         void* const line = mLines[--mLeft];

@@ -11,13 +11,20 @@ namespace qtxidic_stand_in::LinePool
 {
 // A line, aligned to it; throws std::bad_alloc when no block can be had.
 void* Allocate();
-// Gives back a line that Allocate or a Batch gave.
+// Gives back a line that Allocate or a Batch gave; as a Windows process exits with the pool's
+// lock left taken, keeps it.
 void Free(void* line) noexcept;
+
+// The fork handlers' hold of the pool's lock, and its release in parent and child.
+void HoldForFork();
+void ReleaseAfterFork();
+// Whether no thread holds the pool's lock; for a process that is exiting, where none can take it.
+bool IsFree();
 
 // The lines of one run of allocations on one thread, a load's: taken from the pool in runs
 // that grow to kLongestRun, under one lock each, and handed out without one. A lock per
 // element cost a load of many elements a tenth of its time. The lines not handed out go back
-// as the batch ends, so that their block can too. bench/load-costs.sh: instructions per
+// as the batch ends, so that their block can too (but as Free keeps them). bench/load-costs.sh: instructions per
 // element line.
 class Batch
 {

@@ -3,9 +3,11 @@
 
 #include "CallerLookup.h"
 #include "Diagnostic.h"
+#include "LinePool.h"
+#include "LockSeam.h"
 #include "PackageFileParser.h"
+#include "ProcessExit.h"
 
-#include <chrono>
 #include <cxxabi.h>
 #include <memory>
 #include <new>
@@ -34,18 +36,43 @@ public:
 private:
     Action mAction;
 };
+
+// A load at a Windows process's exit that meets what a thread the exit ended left fails at once
+// rather than reading the file on its own: that thread may hold the heap's lock too, and a
+// process whose exit enters a lock so left ends there and then, the exit's own work lost.
+// Failing takes no memory but the diagnostic's; reading, in proportion to the file.
+constexpr const char* kLockAbandonedAtExit =
+    "not loaded: the process is exiting, and ended a thread that held the dictionary's lock";
+constexpr const char* kLoadAbandonedAtExit =
+    "not loaded: the process is exiting, and ended the thread that was loading the file";
 } // namespace
 
 Manager* Manager::MakeInstance()
 {
     auto* const manager = new Manager;
 #ifndef _WIN32
-    // A child has only the thread that forked it: the lock must be free there, and the loads
-    // that other threads had begun would never end.
-    ::pthread_atfork([] { Instance().mLoading.lock(); }, [] { Instance().mLoading.unlock(); },
-                     [] { Instance().AfterForkInChild(); });
+    // A child has only the thread that forked it: every lock must be free there, and what it
+    // guards whole, as no other thread was inside it; the loads that other threads had begun
+    // would never end.
+    ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
 #endif
     return manager;
+}
+
+void Manager::BeforeFork()
+{
+    Manager& manager = Instance();
+    lock_seam::TakeForFork(manager.mLoading, lock_seam::Lock::kLoading);
+    manager.mPackages.HoldForFork();
+    LinePool::HoldForFork();
+}
+
+void Manager::AfterForkInParent()
+{
+    Manager& manager = Instance();
+    LinePool::ReleaseAfterFork();
+    manager.mPackages.ReleaseAfterFork();
+    manager.mLoading.unlock();
 }
 
 std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
@@ -56,10 +83,13 @@ std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
 // The child reads afresh any file whose load was in progress.
 void Manager::AfterForkInChild()
 {
-    mLoadsInProgress.clear();
+    Manager& manager = Instance();
+    manager.mLoadsInProgress.clear();
     // Made anew, not destroyed: the threads that waited on it are not in the child.
-    new (&mLoadEnded) std::condition_variable;
-    mLoading.unlock();
+    new (&manager.mLoadEnded) std::condition_variable;
+    LinePool::ReleaseAfterFork();
+    manager.mPackages.ReleaseAfterFork();
+    manager.mLoading.unlock();
 }
 
 HRESULT STDMETHODCALLTYPE Manager::Init(int iMode)
@@ -107,7 +137,15 @@ HRESULT Manager::Load(const std::string& fileName)
 
     const auto load = std::make_shared<LoadInProgress>();
     {
-        std::unique_lock<std::mutex> lock(mLoading);
+        // As the process exits, no other thread runs, so a lock free now stays free.
+        const bool exiting = ProcessIsExiting();
+        std::unique_lock<std::mutex> lock(mLoading, std::defer_lock);
+        if (!TakeUnlessAbandoned(lock) || (exiting && !OtherLocksFree()))
+        {
+            WriteDiagnostic(fileName, 0, kLockAbandonedAtExit);
+            return E_FAIL;
+        }
+        lock_seam::Reached(lock_seam::Lock::kLoading, lock_seam::Moment::kTaken);
         if (mLoadedFiles.count(identity) != 0)
             return S_OK;
         // Reported once, not on every request of a host that asks again.
@@ -115,19 +153,19 @@ HRESULT Manager::Load(const std::string& fileName)
         if (failed != mFailedFiles.end() && failed->second == state)
             return E_FAIL;
         // One caller reads a file at a time, and the others take its result: each would
-        // otherwise hold a whole parsed copy of the file at once.
-        for (;;)
+        // otherwise hold a whole parsed copy of the file at once. A load ends however its
+        // thread ends, but for the exit of a Windows process, after which nothing waits.
+        const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
+        if (!first)
         {
-            const auto [inProgress, first] = mLoadsInProgress.emplace(identity, load);
-            if (first)
-                break;
             const std::shared_ptr<LoadInProgress> other = inProgress->second;
-            if (WaitFor(lock, *other))
-                return other->result;
-            // Its thread is gone: this caller reads the file afresh.
-            const auto abandoned = mLoadsInProgress.find(identity);
-            if (abandoned != mLoadsInProgress.end() && abandoned->second == other)
-                mLoadsInProgress.erase(abandoned);
+            if (exiting)
+            {
+                WriteDiagnostic(fileName, 0, kLoadAbandonedAtExit);
+                return E_FAIL;
+            }
+            mLoadEnded.wait(lock, [&] { return other->ended; });
+            return other->result;
         }
     }
     HRESULT result = E_FAIL;
@@ -147,14 +185,9 @@ HRESULT Manager::Load(const std::string& fileName)
     return result;
 }
 
-bool Manager::WaitFor(std::unique_lock<std::mutex>& lock, const LoadInProgress& load)
+bool Manager::OtherLocksFree() const
 {
-    // Where a thread can end without ending its load, the waiter looks after it now and then.
-    constexpr std::chrono::milliseconds kLookAfterTheLoader(50);
-    while (!mLoadEnded.wait_for(lock, kLookAfterTheLoader, [&] { return load.ended; }))
-        if (load.loader.HasEnded())
-            return false;
-    return true;
+    return mPackages.PublishingIsFree() && LinePool::IsFree();
 }
 
 HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
@@ -182,28 +215,32 @@ HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& s
 void Manager::EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result)
 {
     {
-        const std::lock_guard<std::mutex> lock(mLoading);
+        const auto lock = lock_seam::Take(mLoading, lock_seam::Lock::kLoading);
         load.ended = true;
         load.result = result;
         mLoadsInProgress.erase(identity);
     }
-    mLoadEnded.notify_all();
+    // Its waiters, ended by the exit, would never take the wake-up, which a condition variable
+    // may wait for.
+    if (!ProcessIsExiting())
+        mLoadEnded.notify_all();
 }
 
 void Manager::RememberFailure(const FileIdentity& identity, const FileState& state)
 {
-    const std::lock_guard<std::mutex> lock(mLoading);
+    const auto lock = lock_seam::Take(mLoading, lock_seam::Lock::kLoading);
     mFailedFiles.insert_or_assign(identity, state);
 }
 
 HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict)
 {
-    // Made before publishing, so that nothing can fail after it. Other loads wait for the
-    // lock only while the file joins the loaded ones: the directory publishes under its own.
+    // Made before publishing, so that nothing can fail after it. The file joins the loaded ones
+    // under the lock that its packages are published under: a child forked in between would
+    // have them published but the file not loaded, and refuse its packages as defined already.
     std::set<FileIdentity> loaded{identity};
+    const auto lock = lock_seam::Take(mLoading, lock_seam::Lock::kLoading);
     if (!mPackages.Publish(packages, conflict.parsed, conflict.defined))
         return E_FAIL;
-    const std::lock_guard<std::mutex> lock(mLoading);
     mLoadedFiles.insert(loaded.extract(loaded.begin()));
     mFailedFiles.erase(identity);
     return S_OK;

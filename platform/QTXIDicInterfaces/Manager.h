@@ -3,7 +3,6 @@
 
 #include "CacheLine.h"
 #include "ComInterface.h"
-#include "LoadingThread.h"
 #include "PackageDirectory.h"
 #include "PackageFileReader.h"
 #include "PackageTable.h"
@@ -70,12 +69,12 @@ private:
     {
         bool ended = false;
         HRESULT result = E_FAIL;
-        LoadingThread loader;
     };
 
     HRESULT Load(const std::string& fileName);
-    // Under lock, until load ends; false when its thread ended without ending it.
-    bool WaitFor(std::unique_lock<std::mutex>& lock, const LoadInProgress& load);
+    // As the process exits: whether the directory's and the line pool's locks are free, so
+    // that no thread the exit ended holds one.
+    bool OtherLocksFree() const;
     // lasting tells whether a failure is the file's own, to be remembered.
     HRESULT ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
                            const std::string& fileName, bool& lasting);
@@ -84,10 +83,18 @@ private:
     // All or nothing: on failure the dictionary is as before. When packages of the file are
     // already defined, conflict names the first of them in the file.
     HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
-    void AfterForkInChild();
+    // Around a fork: every lock of the dictionary taken by the forking thread, in the order of
+    // lock_seam::Lock, which no thread takes them against, and released in parent and child.
+    static void BeforeFork();
+    static void AfterForkInParent();
+    static void AfterForkInChild();
 
-    // Guards the files below; look-ups take no lock, and the directory has its own.
+    // Guards the files below; look-ups take no lock, and the directory has its own. At a fork
+    // the fork handlers take it first. As a Windows process exits with its holder ended, no load
+    // waits for it: each fails at once.
     std::mutex mLoading;
+    // The waiters are threads of this process: at a fork the child makes it anew, and as a
+    // Windows process exits it is told nothing, its waiters ended.
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
     std::set<FileIdentity> mLoadedFiles;

@@ -2,6 +2,7 @@
 #include "PackageDirectory.h"
 
 #include "Invariant.h"
+#include "LockSeam.h"
 #include "TableMemory.h"
 #include "names/NameEquality.h"
 #include "names/NameHash.h"
@@ -94,7 +95,7 @@ void PackageDirectory::GrowFor(std::size_t count)
 
 bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, const Package*& defined)
 {
-    const std::lock_guard<std::mutex> lock(mPublishing);
+    const auto lock = lock_seam::Take(mPublishing, lock_seam::Lock::kPublishing);
     // Else a reader would miss the packages of completed loads, or see them in a table that no
     // later load fills.
     ZELDIC_INVARIANT("the published table is the current one and counts every completed load",
@@ -131,5 +132,21 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     packages.clear();
     mLoads = load;
     return true;
+}
+
+void PackageDirectory::HoldForFork()
+{
+    lock_seam::TakeForFork(mPublishing, lock_seam::Lock::kPublishing);
+}
+
+void PackageDirectory::ReleaseAfterFork()
+{
+    mPublishing.unlock();
+}
+
+bool PackageDirectory::PublishingIsFree() const
+{
+    const std::unique_lock<std::mutex> lock(mPublishing, std::try_to_lock);
+    return lock.owns_lock();
 }
 } // namespace qtxidic_stand_in

@@ -57,6 +57,12 @@ public:
     // packages too.
     bool Publish(PackageTable& packages, const Package*& parsed, const Package*& defined);
 
+    // The fork handlers' hold of the lock, and its release in parent and child.
+    void HoldForFork();
+    void ReleaseAfterFork();
+    // Whether no thread holds the lock; for a process that is exiting, where none can take it.
+    bool PublishingIsFree() const;
+
 private:
     // The package is stored last and read first, so a reader that sees it sees the rest. A
     // load number of 32 bits suffices: only loads of at least one package, which stays for
@@ -119,7 +125,9 @@ private:
     // The process's key, kept beside the table, so that a look-up reads it with the table.
     const NameSeed mSeed;
     std::atomic<const Table*> mPublished;
-    std::mutex mPublishing; // guards everything below
+    // Guards everything below. At a fork the fork handlers take it after the manager's. As a
+    // Windows process exits with its holder ended, no load waits for it: each fails at once.
+    mutable std::mutex mPublishing;
     std::unique_ptr<Table> mTable;
     std::vector<std::unique_ptr<Table>> mReplaced;
     // What each load published, kept, not freed: the nodes lie among the packages, and freed
