@@ -14,6 +14,11 @@ endif()
 set(ZELDIC_LLD_SPECS ${PROJECT_BINARY_DIR}/lld.specs)
 file(WRITE ${ZELDIC_LLD_SPECS} "*linker:\n${ZELDIC_LLD}\n")
 
+# The PDBs as a symbol server serves them, by the CodeView entry of each module, which the
+# install puts into symbols/.
+find_program(ZELDIC_LLVM_READOBJ llvm-readobj REQUIRED)
+set(ZELDIC_SYMBOL_STORE ${PROJECT_BINARY_DIR}/symbols)
+
 # The authors and the licence's copyright line, as LICENSE gives them.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9]+ " "" ZELDIC_AUTHORS "${ZELDIC_COPYRIGHT}")
@@ -50,8 +55,18 @@ function(zeldic_windows_binary target component description)
     "LINKER:--Xlink=-pdbaltpath:%_PDB%" LINKER:--Xlink=-Brepro "LINKER:--Xlink=-pdbsourcepath:${ZELDIC_PDB_SOURCE_FOLDER}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZELDIC_LLD_SPECS})
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${pdb})
-  # Beside the DLLs and programs, where a debugger looks first.
+  # Beside the DLLs and programs, where a debugger looks first; and in symbols/ as a symbol
+  # server lays it out, under the folder the module's debug directory names, for a symbol path.
   install(FILES ${pdb} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  set(stored ${PROJECT_BINARY_DIR}/symbols-stored/${target})
+  add_custom_command(OUTPUT ${stored}
+    COMMAND ${CMAKE_COMMAND} -DREADOBJ=${ZELDIC_LLVM_READOBJ} -DBINARY=$<TARGET_FILE:${target}> -DPDB=${pdb}
+            -DSTORE=${ZELDIC_SYMBOL_STORE} -P ${PROJECT_SOURCE_DIR}/cmake/SymbolStore.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stored}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/SymbolStore.cmake ${PROJECT_SOURCE_DIR}/cmake/CodeViewRecord.cmake
+    VERBATIM)
+  add_custom_target(${target}-symbols ALL DEPENDS ${stored})
+  install(DIRECTORY ${ZELDIC_SYMBOL_STORE}/${target}.pdb DESTINATION symbols COMPONENT ${component})
 
   # Linked with the flag, the driver links libssp, which -static links in.
   target_compile_options(${target} PRIVATE -fstack-protector-strong)
