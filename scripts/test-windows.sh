@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the 32-bit Windows DLLs, example and tests with MinGW-w64, and runs every test
-# under Wine, in a Wine prefix inside each build folder: once as the release builds them, the
-# library and VELLIB compiled by clang for their PDBs, once with GCC alone; the two side by side.
+# under Wine, in a Wine prefix inside each build folder: in Debug, the library and VELLIB
+# compiled by clang for their PDBs, and once with GCC alone; and as the release builds them
+# (Release), whose .zip alone the table of docs/windows.md describes. The three side by side.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -16,4 +17,5 @@ build_and_test() {
   keep_wine_server "$root/build/$1"
   ctest --preset "$1" -j "$jobs"
 }
-side_by_side windows-debug 'build_and_test windows-debug' windows-gcc 'build_and_test windows-gcc'
+side_by_side windows-debug 'build_and_test windows-debug' windows-gcc 'build_and_test windows-gcc' \
+  windows 'build_and_test windows'
