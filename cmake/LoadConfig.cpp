@@ -1,12 +1,12 @@
 // The load configuration of each Windows binary we ship, which MinGW-w64's runtime does not
 // give: lld points the image's load configuration directory at the symbol _load_config_used.
-// It registers the security cookie that the code's stack protector checks, libssp's guard, and
+// It registers the security cookie that the code's stack protector checks (StackGuard.cpp), and
 // declares no Control Flow Guard, which this toolchain cannot emit.
 #include <cstdint>
 
 extern "C"
 {
-    // Weak: a module whose code guards no stack registers no cookie and links no libssp.
+    // Weak: a module whose code guards no stack registers no cookie and links no guard.
     extern void* __stack_chk_guard __attribute__((weak));
     // lld's: the table of safe exception handlers and its length, both none under NO_SEH.
     extern const char __safe_se_handler_table[];

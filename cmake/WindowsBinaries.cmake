@@ -1,8 +1,8 @@
 # The shipped DLLs and programs as Windows ships binaries: a version resource from the project's
 # version, a PDB with the public symbols that a Windows debugger reads (named from the file's
-# debug directory, beside which it is installed), the stack protector with MinGW's libssp, and
-# what a binary analyzer asks of a 32-bit Windows module: its exception handling declared and a
-# load configuration.
+# debug directory, beside which it is installed), the stack protector, and what a binary
+# analyzer asks of a 32-bit Windows module: its exception handling declared and a load
+# configuration that registers the stack protector's guard as its security cookie.
 enable_language(RC)
 
 # Debian's MinGW gcc runs lld only when it is installed as i686-w64-mingw32-ld.lld, which no
@@ -27,10 +27,29 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_LICENCE LIMIT_COUNT 1)
 # Data alone, which every binary links the same.
 add_library(zeldic_load_config OBJECT ${PROJECT_SOURCE_DIR}/cmake/LoadConfig.cpp)
 target_link_libraries(zeldic_load_config PRIVATE zeldic_warnings)
+# A library, so that a module whose code guards no stack links none of it.
+add_library(zeldic_stack_guard STATIC ${PROJECT_SOURCE_DIR}/cmake/StackGuard.cpp)
+target_link_libraries(zeldic_stack_guard PRIVATE zeldic_warnings)
+# The function that draws the guard cannot be guarded by it.
+target_compile_options(zeldic_stack_guard PRIVATE -fno-stack-protector)
 
-# Gives target, installed into COMPONENT, its version resource with description, its PDB, the
-# stack protector and its load configuration, and declares that it registers no structured
-# exception handler.
+# Gives target the stack protector, whose guard is its security cookie, in its load
+# configuration, and declares that it registers no structured exception handler.
+function(zeldic_hardened_binary target)
+  # Compiled with the flag and not linked with it, so that the driver links no libssp.
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  target_link_libraries(${target} PRIVATE zeldic_stack_guard)
+
+  # A 32-bit image either lists the exception handlers its code registers or says that it
+  # registers none. GCC's exceptions unwind by DWARF tables, and MinGW's runtime installs only
+  # vectored handlers and an unhandled-exception filter, none on the chain at fs:0 that such a
+  # table guards: so none of ours registers one (tests/binaries/ reads the code to check it).
+  target_link_options(${target} PRIVATE LINKER:--no-seh)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:zeldic_load_config>)
+endfunction()
+
+# Gives target, installed into COMPONENT, its version resource with description, its PDB and
+# what zeldic_hardened_binary gives.
 function(zeldic_windows_binary target component description)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
@@ -68,16 +87,7 @@ function(zeldic_windows_binary target component description)
   add_custom_target(${target}-symbols ALL DEPENDS ${stored})
   install(DIRECTORY ${ZELDIC_SYMBOL_STORE}/${target}.pdb DESTINATION symbols COMPONENT ${component})
 
-  # Linked with the flag, the driver links libssp, which -static links in.
-  target_compile_options(${target} PRIVATE -fstack-protector-strong)
-  target_link_options(${target} PRIVATE -fstack-protector-strong)
-
-  # A 32-bit image either lists the exception handlers its code registers or says that it
-  # registers none. GCC's exceptions unwind by DWARF tables, and MinGW's runtime installs only
-  # vectored handlers and an unhandled-exception filter, none on the chain at fs:0 that such a
-  # table guards: so none of ours registers one (tests/binaries/ reads the code to check it).
-  target_link_options(${target} PRIVATE LINKER:--no-seh)
-  target_sources(${target} PRIVATE $<TARGET_OBJECTS:zeldic_load_config>)
+  zeldic_hardened_binary(${target})
 endfunction()
 
 zeldic_windows_binary(ZELDicMacro libraries "${PROJECT_DESCRIPTION}")
