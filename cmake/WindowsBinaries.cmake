@@ -1,6 +1,8 @@
 # The shipped DLLs and programs as Windows ships binaries: a version resource from the project's
 # version, a PDB with the public symbols that a Windows debugger reads (named from the file's
-# debug directory, beside which it is installed), and the stack protector with MinGW's libssp.
+# debug directory, beside which it is installed), the stack protector, and what a binary
+# analyzer asks of a 32-bit Windows module: its exception handling declared and a load
+# configuration that registers the stack protector's guard as its security cookie.
 enable_language(RC)
 
 # Debian's MinGW gcc runs lld only when it is installed as i686-w64-mingw32-ld.lld, which no
@@ -12,13 +14,42 @@ endif()
 set(ZELDIC_LLD_SPECS ${PROJECT_BINARY_DIR}/lld.specs)
 file(WRITE ${ZELDIC_LLD_SPECS} "*linker:\n${ZELDIC_LLD}\n")
 
+# The PDBs as a symbol server serves them, by the CodeView entry of each module, which the
+# install puts into symbols/.
+find_program(ZELDIC_LLVM_READOBJ llvm-readobj REQUIRED)
+set(ZELDIC_SYMBOL_STORE ${PROJECT_BINARY_DIR}/symbols)
+
 # The authors and the licence's copyright line, as LICENSE gives them.
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9]+ " "" ZELDIC_AUTHORS "${ZELDIC_COPYRIGHT}")
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE ZELDIC_LICENCE LIMIT_COUNT 1)
 
+# Data alone, which every binary links the same.
+add_library(zeldic_load_config OBJECT ${PROJECT_SOURCE_DIR}/cmake/LoadConfig.cpp)
+target_link_libraries(zeldic_load_config PRIVATE zeldic_warnings)
+# A library, so that a module whose code guards no stack links none of it.
+add_library(zeldic_stack_guard STATIC ${PROJECT_SOURCE_DIR}/cmake/StackGuard.cpp)
+target_link_libraries(zeldic_stack_guard PRIVATE zeldic_warnings)
+# The function that draws the guard cannot be guarded by it.
+target_compile_options(zeldic_stack_guard PRIVATE -fno-stack-protector)
+
+# Gives target the stack protector, whose guard is its security cookie, in its load
+# configuration, and declares that it registers no structured exception handler.
+function(zeldic_hardened_binary target)
+  # Compiled with the flag and not linked with it, so that the driver links no libssp.
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  target_link_libraries(${target} PRIVATE zeldic_stack_guard)
+
+  # A 32-bit image either lists the exception handlers its code registers or says that it
+  # registers none. GCC's exceptions unwind by DWARF tables, and MinGW's runtime installs only
+  # vectored handlers and an unhandled-exception filter, none on the chain at fs:0 that such a
+  # table guards: so none of ours registers one (tests/binaries/ reads the code to check it).
+  target_link_options(${target} PRIVATE LINKER:--no-seh)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:zeldic_load_config>)
+endfunction()
+
 # Gives target, installed into COMPONENT, its version resource with description, its PDB and
-# the stack protector.
+# what zeldic_hardened_binary gives.
 function(zeldic_windows_binary target component description)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
@@ -43,12 +74,20 @@ function(zeldic_windows_binary target component description)
     "LINKER:--Xlink=-pdbaltpath:%_PDB%" LINKER:--Xlink=-Brepro "LINKER:--Xlink=-pdbsourcepath:${ZELDIC_PDB_SOURCE_FOLDER}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZELDIC_LLD_SPECS})
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${pdb})
-  # Beside the DLLs and programs, where a debugger looks first.
+  # Beside the DLLs and programs, where a debugger looks first; and in symbols/ as a symbol
+  # server lays it out, under the folder the module's debug directory names, for a symbol path.
   install(FILES ${pdb} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  set(stored ${PROJECT_BINARY_DIR}/symbols-stored/${target})
+  add_custom_command(OUTPUT ${stored}
+    COMMAND ${CMAKE_COMMAND} -DREADOBJ=${ZELDIC_LLVM_READOBJ} -DBINARY=$<TARGET_FILE:${target}> -DPDB=${pdb}
+            -DSTORE=${ZELDIC_SYMBOL_STORE} -P ${PROJECT_SOURCE_DIR}/cmake/SymbolStore.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stored}
+    DEPENDS ${target} ${PROJECT_SOURCE_DIR}/cmake/SymbolStore.cmake ${PROJECT_SOURCE_DIR}/cmake/CodeViewRecord.cmake
+    VERBATIM)
+  add_custom_target(${target}-symbols ALL DEPENDS ${stored})
+  install(DIRECTORY ${ZELDIC_SYMBOL_STORE}/${target}.pdb DESTINATION symbols COMPONENT ${component})
 
-  # Linked with the flag, the driver links libssp, which -static links in.
-  target_compile_options(${target} PRIVATE -fstack-protector-strong)
-  target_link_options(${target} PRIVATE -fstack-protector-strong)
+  zeldic_hardened_binary(${target})
 endfunction()
 
 zeldic_windows_binary(ZELDicMacro libraries "${PROJECT_DESCRIPTION}")

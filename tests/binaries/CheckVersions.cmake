@@ -3,12 +3,8 @@
 # the file type fits the file, the names are the file's own and the product's, the copyright
 # names the MIT licence, and the authors and a description are given.
 string(REGEX MATCH "^[0-9]+\\.[0-9]+\\.[0-9]+" version ${VERSION})
-execute_process(COMMAND ${EMULATOR} ${READER} ${BINARIES} WORKING_DIRECTORY ${BIN}
-  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE failed)
-string(REPLACE "\r" "" output "${output}")
-if(failed)
-  message(FATAL_ERROR "reading the version resources failed (${failed}):\n${output}${errors}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/RunReader.cmake)
+zeldic_run_reader("the version resources")
 
 foreach(binary IN LISTS BINARIES)
   get_filename_component(name ${binary} NAME_WE)

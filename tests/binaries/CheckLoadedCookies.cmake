@@ -1,0 +1,18 @@
+# Fails unless, loaded by READER under EMULATOR from BIN, each of BINARIES (DLLs) that registers a
+# security cookie holds in it a value drawn at its load, not the default one of its file, and
+# each of STACK_PROTECTED registers one. (A Debug build guards VELLIB's stack too.)
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/RunReader.cmake)
+zeldic_run_reader("the loaded DLLs' cookies")
+foreach(binary IN LISTS BINARIES)
+  string(REPLACE "." "\\." name "${binary}")
+  if(NOT output MATCHES "(^|\n)${name}: ([^\n]*)\n")
+    message(FATAL_ERROR "nothing read of ${binary}:\n${output}")
+  endif()
+  set(cookie "${CMAKE_MATCH_2}")
+  if(cookie STREQUAL "no cookie" AND binary IN_LIST STACK_PROTECTED)
+    message(FATAL_ERROR "${binary} guards its stack but registers no security cookie")
+  elseif(NOT cookie STREQUAL "no cookie" AND (NOT cookie MATCHES "^cookie [0-9a-f]+$" OR cookie MATCHES "^cookie (bb40e64e|0+)$"))
+    message(FATAL_ERROR "${binary}, loaded, holds no drawn security cookie: ${cookie}")
+  endif()
+endforeach()

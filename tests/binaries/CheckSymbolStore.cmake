@@ -1,0 +1,35 @@
+# Fails unless STORE, the .zip's symbols/, is a symbol store of the PDBs of BINARIES in BIN, as
+# srv* paths and _NT_SYMBOL_PATH read one: for each, NAME.pdb/<GUID><age>/NAME.pdb, the GUID and
+# age (in hex) those of the binary's own CodeView entry (read with READOBJ), holding the PDB
+# beside it, whose GUID (read with PDBUTIL) is that; and nothing else.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CodeViewRecord.cmake)
+
+set(expected)
+foreach(binary IN LISTS BINARIES)
+  zeldic_codeview_record(${READOBJ} ${BIN}/${binary} record)
+  string(REPLACE "-" "" guid ${record_GUID})
+  math(EXPR age "${record_AGE}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" age ${age})
+  set(entry ${record_PDB}/${guid}${age}/${record_PDB})
+  list(APPEND expected ${entry})
+  if(NOT EXISTS ${STORE}/${entry})
+    file(GLOB_RECURSE held RELATIVE ${STORE} ${STORE}/${record_PDB}/*)
+    message(FATAL_ERROR "${binary}'s PDB is not at ${entry} in the symbol store, which holds: ${held}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${STORE}/${entry} ${BIN}/${record_PDB} RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${entry} in the symbol store is not the PDB beside ${binary}")
+  endif()
+  execute_process(COMMAND ${PDBUTIL} dump -summary ${STORE}/${entry} OUTPUT_VARIABLE summary COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT summary MATCHES "GUID: {${record_GUID}}\n")
+    message(FATAL_ERROR "${entry} holds a PDB of another GUID:\n${summary}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE held RELATIVE ${STORE} ${STORE}/*)
+list(SORT held)
+list(SORT expected)
+if(NOT held STREQUAL expected)
+  message(FATAL_ERROR "the symbol store holds ${held}, expected ${expected}")
+endif()
