@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the release artifacts twice, the two builds side by side, and fails unless they are the
 # same bytes: the Debian source package and binary packages (built without running the tests,
-# which the release leg runs), and the Windows .zip. The second build varies what reprotest
-# varies, where this leg can: the build path (another folder, at another depth), the time (a year
-# and a week later, through faketime), the time zone, the locale, the umask (002, not 022) and, run
-# as root, the user of the Debian build (nobody, not root). Names each file that differs and,
-# when diffoscope is installed, shows how.
+# which the release leg runs), and the Windows .zip, built from the upstream tarball. The second
+# build varies what reprotest varies, where this leg can: the build path (another folder, at
+# another depth), the file system (a tmpfs, which lists a folder in another order, where
+# /dev/shm is one), the time (a year and a week later, through faketime), the time zone, the
+# locale, the umask (002, not 022) and, run as root, the user of the Debian build (nobody, not
+# root). Names each file that differs and, when diffoscope is installed, shows how.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -14,14 +15,31 @@ bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${release_packag
 work="$root/build/reproducible"
 rm -rf "$work" && mkdir -p "$work"
 
+# The second build's folder: on a tmpfs where /dev/shm is one, and otherwise in build/. Its
+# parents are then /dev/shm's, which every user may enter, where those of build/ may be closed to
+# all but their owner (a clone in root's home, of mode 0700).
+second="$work/second"
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+  second=$(mktemp -d /dev/shm/zeldic-reproducible.XXXXXX)
+  on_exit "rm -rf $(printf %q "$second")"
+  chmod 755 "$second"
+fi
 # The folder of each build, the second at another depth.
-folders=("$work/1" "$work/second/build-2")
-# A locale that the system need not have generated: built into the leg's own folder.
-mkdir -p "$work/locales"
-localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$work/locales/fr_CH.UTF-8" ]
+folders=("$work/1" "$second/second/build-2")
+mkdir -p "${folders[@]}"
+echo "file systems: $(stat -f -c %T "${folders[0]}") and $(stat -f -c %T "${folders[1]}")"
+# A locale that the system need not have generated: built where the second build's user reads it.
+locales="$second/locales"
+mkdir -p "$locales"
+localedef -i fr_CH -f UTF-8 "$locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$locales/fr_CH.UTF-8" ]
 second_user=()
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -ne 0 ]; then
+  echo "user: not varied, as building as another user takes root"
+elif ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "${folders[1]}"; then
+  echo "user: not varied, as nobody cannot enter ${folders[1]} (no tmpfs at /dev/shm, and a folder above is closed)"
+else
   second_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  echo "user: the second Debian build runs as nobody"
 fi
 # Runs a command as build $1 (1 or 2) builds, in the folder of that build, which its user owns.
 as_build() {
@@ -33,7 +51,7 @@ as_build() {
     mkdir -p "$folder/home"
     [ ${#second_user[@]} -eq 0 ] || chown -R nobody:nogroup "$folder"
     (umask 002 && export TZ=Etc/GMT-14 LANG=fr_CH.UTF-8 LC_ALL=fr_CH.UTF-8 LANGUAGE=fr_CH:fr \
-      LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
+      LOCPATH="$locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
   fi
 }
 # Runs a command with its output in the file $1, whose end the leg shows when the command fails.
@@ -70,9 +88,9 @@ same_files() {
 }
 
 # Makes build $1 (1 or 2): the Debian packages, then the .zip as the windows workflow packs it,
-# without the tests, which it does not hold. The .zip as the first build's user: CPack's ZIP
-# stores its packer's user and group ids with each entry, and has no setting for them. The two
-# builds run side by side.
+# without the tests, which it does not hold, from the upstream tarball. The .zip as the first
+# build's user: CPack's ZIP stores its packer's user and group ids with each entry, and has no
+# setting for them. The two builds run side by side.
 build_both() {
   local build=$1 folder=${folders[$1 - 1]}
   logged "$work/$build-source.log" source_package "$folder/debs"
@@ -83,7 +101,9 @@ build_both() {
     "$folder/packages/"
 
   second_user=()
-  copy_sources "$folder/zip/source"
+  mkdir -p "$folder/zip"
+  tar -xzf "$folder"/packages/*.orig.tar.gz -C "$folder/zip"
+  mv "$folder"/zip/zeldicmacro-* "$folder/zip/source"
   logged "$work/$build-zip.log" as_build "$build" bash -c 'cd "$1/zip/source" &&
     cmake --preset windows -B "$1/zip/build" -DZELDICMACRO_BUILD_TESTS=OFF && cmake --build "$1/zip/build" -j "$2" &&
     cd "$1/zip/build" && cpack -G ZIP -B "$1/zip/packages"' build "$folder" "$jobs"
