@@ -40,6 +40,10 @@ foreach(zip IN LISTS CPACK_PACKAGE_FILES)
     WORKING_DIRECTORY "${staging}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 ]])
-# The README and the changelog go with the licence.
-install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+# The README, the changelog and the pages that the README links to, and those they link to, go
+# with the licence, placed as in the sources, so that every link leads to its page in the .zip.
+install(FILES README.md CHANGELOG.md CONTRIBUTING.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation FILES_MATCHING PATTERN "*.md")
+install(FILES bench/README.md bench/cost.png bench/threads.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/bench
+  COMPONENT documentation)
 include(CPack)
