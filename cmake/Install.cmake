@@ -48,12 +48,15 @@ if(WIN32)
     set(ZELDIC_PC_LIBS_PRIVATE "\${libdir}/libQTXIDicInterfaces.dll.a \${libdir}/libVELLIB.dll.a")
   endif()
 else()
-  set(ZELDIC_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+  set(ZELDIC_PC_PREFIX "@ZELDIC_PC_INSTALL_PREFIX@")
   set(ZELDIC_PC_LIBS "-L\${libdir} -lZELDicMacro")
   set(ZELDIC_PC_LIBS_PRIVATE "-lQTXIDicInterfaces -lVELLIB")
 endif()
 configure_file(cmake/ZELDicMacro.pc.in ZELDicMacro.pc.in @ONLY)
-install(CODE "configure_file(${PROJECT_BINARY_DIR}/ZELDicMacro.pc.in ${PROJECT_BINARY_DIR}/ZELDicMacro.pc @ONLY)"
+# The paths are bracketed, as the code is read again when installing, and the build folder may
+# hold blanks or quotes. pkg-config reads a blank in a value as the end of a flag unless escaped.
+install(CODE "string(REPLACE \" \" [[\\ ]] ZELDIC_PC_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file([==[${PROJECT_BINARY_DIR}/ZELDicMacro.pc.in]==] [==[${PROJECT_BINARY_DIR}/ZELDicMacro.pc]==] @ONLY)"
   COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/ZELDicMacro.pc DESTINATION ${ZELDIC_PC_DIR} COMPONENT development)
 

@@ -1,18 +1,13 @@
 // zeldic-lookup: looks up a package and its elements through ZELDicMacro.
 #include "ComPtr.h"
 #include "Escaping.h"
+#include "SampleFile.h"
 #include "ZelDicMacroServices.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace
 {
@@ -59,29 +54,6 @@ bool Lookup(const char* file, const char* packageName, const char* const* elemen
         all = all && element;
     }
     return all;
-}
-
-// The program's own file: argv[0] may be a bare name that was found through PATH.
-std::filesystem::path ProgramFile(const char* argv0)
-{
-#ifdef _WIN32
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH)
-        return path;
-#else
-    std::error_code failed;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-    if (!failed)
-        return self;
-#endif
-    return argv0;
-}
-
-// The sample sits at the same place relative to the program in the build tree and when installed.
-std::string SampleFile(const char* argv0)
-{
-    return (ProgramFile(argv0).parent_path() / ZELDIC_SAMPLE_FROM_PROGRAM).lexically_normal().string();
 }
 
 int ShowRoad(const char* argv0)

@@ -39,7 +39,8 @@ debs_step() {
     -DLIBDIR="lib/$(dpkg-architecture -a i386 -q DEB_HOST_MULTIARCH 2>/dev/null)" \
     -DWORK="$debs/i386/check" -P tests/install/CheckDeb.cmake
   echo "packages: $(cd "$debs/i386" && echo *.deb)"
-  lint_changes "$debs/i386"/zeldicmacro_"$version"_i386.changes
+  # Named from its folder: lintian misreads a path with a letter beyond ASCII.
+  (cd "$debs/i386" && lint_changes zeldicmacro_"$version"_i386.changes)
   check_hardening "$debs/i386/check/root"
   check_abi "$debs/i386" "$version" i386 "$debs/i386/check/root"
 }

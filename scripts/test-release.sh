@@ -69,7 +69,8 @@ checks_step() {
     -DWORK="$check" -P tests/install/CheckDeb.cmake
   echo "packages: $(cd "$release" && echo *.deb)"
 
-  lint_changes "$release"/zeldicmacro_"$version"_source.changes "$release"/zeldicmacro_"$version"_"$architecture".changes
+  # Named from their folder: lintian misreads a path with a letter beyond ASCII.
+  (cd "$release" && lint_changes zeldicmacro_"$version"_source.changes zeldicmacro_"$version"_"$architecture".changes)
   check_hardening "$check/root"
 
   check_abi "$release" "$version" "$architecture" "$check/root"

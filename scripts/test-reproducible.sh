@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the release artifacts twice (the steps first and second) and fails unless they are the
-# same bytes (the step compare): the Debian source package and binary packages (built without running the tests,
-# which the release leg runs), and the Windows .zip. The second build varies what reprotest
-# varies, where this leg can: the build path (another folder, at another depth), the time (a year
-# and a week later, through faketime), the time zone, the locale, the umask (002, not 022) and, run
-# as root, the user of the Debian build (nobody, not root). Names each file that differs and,
-# when diffoscope is installed, shows how.
+# same bytes (the step compare): the Debian source package and binary packages (built without
+# running the tests, which the release leg runs), and the Windows .zip, built from the upstream
+# tarball. The second build varies what reprotest varies, where this leg can: the build path
+# (another folder, at another depth), the file system (a tmpfs, which lists a folder in another
+# order, where /dev/shm is one), the time (a year and a week later, through faketime), the time
+# zone, the locale, the umask (002, not 022) and, run as root, the user of the Debian build
+# (nobody, not root). Names each file that differs and, when diffoscope is installed, shows how.
 # Usage: bash scripts/test-reproducible.sh [first|second|compare]... (all by default, in turn)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -14,12 +15,18 @@ bash "$root/scripts/require-packages.sh" --build-depends "${release_packages[@]}
   "${reproducible_packages[@]}"
 work="$root/build/reproducible"
 
-# The folder of each build, the second at another depth.
-folders=("$work/1" "$work/second/build-2")
-second_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  second_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# The second build's folder: on a tmpfs where /dev/shm is one, and otherwise in build/. Its
+# parents are then /dev/shm's, which every user may enter, where those of build/ may be closed to
+# all but their owner (a clone in root's home, of mode 0700). Named after this clone's folder, so
+# that each step finds it and two clones' runs keep apart; the compare step removes it.
+second="$work/second"
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+  second="/dev/shm/zeldic-reproducible-$(id -u)-$(printf %s "$work" | cksum | cut -d' ' -f1)"
 fi
+# The folder of each build, the second at another depth.
+folders=("$work/1" "$second/second/build-2")
+# A locale that the system need not have generated: built where the second build's user reads it.
+locales="$second/locales"
 # Runs a command as build $1 (1 or 2) builds, in the folder of that build, which its user owns.
 as_build() {
   local build=$1 folder=${folders[$1 - 1]}
@@ -30,7 +37,7 @@ as_build() {
     mkdir -p "$folder/home"
     [ ${#second_user[@]} -eq 0 ] || chown -R nobody:nogroup "$folder"
     (umask 002 && export TZ=Etc/GMT-14 LANG=fr_CH.UTF-8 LC_ALL=fr_CH.UTF-8 LANGUAGE=fr_CH:fr \
-      LOCPATH="$work/locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
+      LOCPATH="$locales" HOME="$folder/home" && "${second_user[@]}" faketime -f +373d "$@")
   fi
 }
 # Runs a command with its output in the file $1, whose end the leg shows when the command fails.
@@ -67,7 +74,7 @@ same_files() {
 }
 
 # Makes build $1 (1 or 2): the Debian packages, then the .zip as the windows workflow packs it,
-# without the tests, which it does not hold. The .zip as the first build's user: CPack's ZIP
+# without the tests, which it does not hold, from the upstream tarball. The .zip as the first build's user: CPack's ZIP
 # stores its packer's user and group ids with each entry, and has no setting for them. The two
 # builds are steps of their own, which the test command runs side by side.
 build_both() {
@@ -82,17 +89,30 @@ build_both() {
     "$folder/packages/"
 
   local second_user=()
-  copy_sources "$folder/zip/source"
+  mkdir -p "$folder/zip"
+  tar -xzf "$folder"/packages/*.orig.tar.gz -C "$folder/zip"
+  mv "$folder"/zip/zeldicmacro-* "$folder/zip/source"
   logged "$work/$build-zip.log" as_build "$build" bash -c 'cd "$1/zip/source" &&
     cmake --preset windows -B "$1/zip/build" -DZELDICMACRO_BUILD_TESTS=OFF && cmake --build "$1/zip/build" -j "$2" &&
     cd "$1/zip/build" && cpack -G ZIP -B "$1/zip/packages"' build "$folder" "$jobs"
   rm -rf "$folder/zip/packages/_CPack_Packages"
 }
 first_step() { build_both 1; }
-# A locale that the system need not have generated: built into the leg's own folder.
 second_step() {
-  mkdir -p "$work/locales"
-  localedef -i fr_CH -f UTF-8 "$work/locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$work/locales/fr_CH.UTF-8" ]
+  rm -rf "$second"
+  mkdir -p "${folders[1]}" "$locales"
+  chmod 755 "$second"
+  echo "file systems: $(stat -f -c %T "$work") and $(stat -f -c %T "${folders[1]}")"
+  localedef -i fr_CH -f UTF-8 "$locales/fr_CH.UTF-8" 2>/dev/null || [ -d "$locales/fr_CH.UTF-8" ]
+  second_user=()
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "user: not varied, as building as another user takes root"
+  elif ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "${folders[1]}"; then
+    echo "user: not varied, as nobody cannot enter ${folders[1]} (no tmpfs at /dev/shm, and a folder above is closed)"
+  else
+    second_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    echo "user: the second Debian build runs as nobody"
+  fi
   build_both 2
 }
 
@@ -110,6 +130,7 @@ compare_step() {
     same_files "${folders[0]}/zip/unpacked" "${folders[1]}/zip/unpacked" || true
   fi
   echo "Windows: $(cd "${folders[0]}/zip/packages" && echo *.zip)"
+  [ "$second" = "$work/second" ] || rm -rf "$second"
   [ "$failed" -eq 0 ] || { echo "the builds differ" >&2; exit 1; }
   echo "reproducible: both builds gave the same bytes"
 }

@@ -11,3 +11,9 @@ function(zeldic_run_commands commands source from)
     message(FATAL_ERROR "the pkg-config commands of ${from} failed:\n${commands}\n${log}")
   endif()
 endfunction()
+
+# Sets out to path quoted for the shell, as a user writes a DIR that holds a blank.
+function(zeldic_shell_quoted out path)
+  string(REPLACE "'" "'\\''" path "${path}")
+  set(${out} "'${path}'" PARENT_SCOPE)
+endfunction()

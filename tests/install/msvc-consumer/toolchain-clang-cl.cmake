@@ -9,6 +9,7 @@ find_program(CMAKE_AR NAMES llvm-lib llvm-lib-14 REQUIRED)
 set(CMAKE_CXX_COMPILER_TARGET i686-pc-windows-msvc)
 # The compiler's checks make a static library: a program would need the C runtime.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_CXX_FLAGS_INIT "/GS- /X -imsvc ${ZELDIC_SDK_STAND_IN}")
+# Quoted: the flags are one command line, and the folder may hold a blank.
+set(CMAKE_CXX_FLAGS_INIT "/GS- /X -imsvc \"${ZELDIC_SDK_STAND_IN}\"")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "/entry:main /nodefaultlib /manifest:no")
 set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "No system libraries: the caller calls none")
