@@ -11,7 +11,11 @@ class State;
 }
 
 void RegisterLookUpBenchmarks(int rounds);
-// At 1, 2, 4 and 8 threads; packageCount packages, or one package of elementCount elements.
+// The most threads that the look-ups from several threads run: 8, or the largest power of two
+// within the CPUs that the program may use, said on the output when fewer.
+int MostMeasuredThreads();
+// At 1, 2, 4 and 8 threads, as far as MostMeasuredThreads(); packageCount packages, or one
+// package of elementCount elements.
 void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount);
 void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount);
 void RegisterLoadBenchmarks(int rounds);

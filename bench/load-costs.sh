@@ -39,11 +39,23 @@ counts() {
 
 build "$root" "$work/tree"
 rm -rf "$files" && "$work/tree/zeldic-load-costs" write "$files"
-counts "$work/tree" tree
+tree=$(counts "$work/tree" tree)
+echo "$tree"
 [ $# -ge 1 ] || exit 0
 unpack_revision "$1" "$work/revision"
 build "$work/revision" "$work/revision/build"
-counts "$work/revision/build" "$1"
+before=$(counts "$work/revision/build" "$1")
+echo "$before"
+# Each count's ratio, tree / revision, line by line: no more system calls, and instructions
+# within a tenth.
+paste -d '\n' <(echo "$tree") <(echo "$before") | while read -r t && read -r b; do
+  what=${t#tree: }
+  what=${what%%, [0-9]*}
+  ratio=$(awk -v t="$(sed 's/.*, \([0-9.]*\) .*/\1/' <<<"$t")" -v b="$(sed 's/.*, \([0-9.]*\) .*/\1/' <<<"$b")" \
+    'BEGIN { printf "%.3f", t / b }')
+  case $t in *"system calls"*) limit="<=1.00" noun="system calls" ;; *) limit="<=1.10" noun=instructions ;; esac
+  bench_row "$noun of a load, $what, $(basename "$compiler"), tree / $1" "$ratio" "$ratio" "$ratio" "$limit"
+done
 
 pin=(taskset -c "$(bench_cpus)")
 ratios=()
@@ -53,4 +65,7 @@ for pair in $(seq "$pairs"); do
   echo "pair $pair: small file load, tree $tree us, $1 $before us"
   ratios+=("$(awk -v t="$tree" -v b="$before" 'BEGIN { printf "%.3f", t / b }')")
 done
-printf '%s\n' "${ratios[@]}" | sort -n | awk '{ r[NR] = $1 } END { printf "small file load, tree / '"$1"' per pair: median %.2f (%.2f-%.2f)\n", r[int((NR + 1) / 2)], r[1], r[NR] }'
+printf '%s\n' "${ratios[@]}" | sort -n | awk -v revision="$1" -v build="$(basename "$compiler")" '{ r[NR] = $1 } END {
+  printf "small file load, tree / %s per pair: median %.2f (%.2f-%.2f)\n", revision, r[int((NR + 1) / 2)], r[1], r[NR]
+  printf "row\ttime of a small file'"'"'s load, %s, tree / %s\t%.3f\t%.3f\t%.3f\t<=1.10\n", build, revision,
+    r[int((NR + 1) / 2)], r[1], r[NR] }'
