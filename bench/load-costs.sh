@@ -31,9 +31,11 @@ counts() {
     [ "$what" = small ] && per=10000 || per=100000
     echo "$2: $what, $(( total / per )) instructions a line" | sed 's/small, \(.*\) a line/small files, \1 a load/'
   done
-  calls=$(strace -f -c -o /dev/stdout "$program" small "$files" | awk '$NF == "total" { print $4 }')
+  # A 32-bit program's calls come in a table of their own, after its execve's.
+  calls=$(strace -f -c -o /dev/stdout "$program" small "$files" | awk '$NF == "total" { n += $4 } END { print n }')
   # Less the process's own start and end, counted over a run that loads nothing.
-  base=$(strace -f -c -o /dev/stdout "$program" none "$files" 2>/dev/null | awk '$NF == "total" { print $4 }' || true)
+  base=$(strace -f -c -o /dev/stdout "$program" none "$files" 2>/dev/null |
+    awk '$NF == "total" { n += $4 } END { print n }' || true)
   awk -v c="$calls" -v b="${base:-0}" -v n="$2" 'BEGIN { printf "%s: small files, %.2f system calls a load\n", n, (c - b) / 10000 }'
 }
 
