@@ -25,3 +25,6 @@ void RegisterCraftedLoadBenchmarks(int rounds);
 // object whose count a hit writes, and a slot that holds the name and the count.
 void LimitTwoLinesShuffled(benchmark::State& state);
 void LimitOneLineShuffled(benchmark::State& state);
+// The two-lines limit on the road of every hit: both names wrapped in the base library's
+// strings, a manager taken, initialised and released around it.
+void LimitRoadShuffled(benchmark::State& state);

@@ -38,6 +38,8 @@ const std::vector<Goal> kGoals = {
      "StdUnorderedMap_find_shuffled/1000000", nullptr, 1.5},
     {"GetPackage shuffled / flat_hash_map find and count, 1M", "GetPackage_hit_shuffled/1000000",
      "AbslFlatHashMap_find_shuffled/1000000", nullptr, 1.5},
+    {"GetPackage shuffled / the road's limit, 1M", "GetPackage_hit_shuffled/1000000", "Limit_road_shuffled/1000000",
+     nullptr, 1.1},
     {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
     {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
     {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},

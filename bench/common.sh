@@ -46,6 +46,17 @@ bench_row() {
   printf 'row\t%s\t%s\t%s\t%s\t%s\n' "$@"
 }
 
+# The median and range of the ratios $3... of pairs taken by turns: a line that says them, and
+# the row named $1 with the limit $2.
+ratios_row() {
+  local name=$1 limit=$2
+  shift 2
+  printf '%s\n' "$@" | sort -n | awk -v name="$name" -v limit="$limit" '{ r[NR] = $1 } END {
+    printf "%s, per pair: median %.2f (%.2f-%.2f)\n", name, r[int((NR + 1) / 2)], r[1], r[NR]
+    printf "row\t%s\t%.3f\t%.3f\t%.3f\t%s\n", name, r[int((NR + 1) / 2)], r[1], r[NR], limit
+  }'
+}
+
 # Unpacks the sources of revision $1 into the new folder $2.
 unpack_revision() {
   rm -rf "$2" && mkdir -p "$2"

@@ -74,21 +74,22 @@ goals() {
         printf "row\tgoal: %s\t%s\t%s\t%s\t%s\n", name, $(i - 2), range[1], range[2], $i
       }
     }'
-  # Peak memory of a load against its anchor's, each load in a process of its own.
-  local what measured anchor limit label ratios pair
-  for what in "packages packages-map <=1.00 1,000,000 one-element packages / the map loader's" \
-    "elements elements-set <=1.10 1,000,000 elements / the set's"; do
-    read -r measured anchor limit label <<<"$what"
-    ratios=()
+  # Peak memory and time of a load against its anchor's, which reads the file in one block,
+  # each load in a process of its own, the two by turns.
+  local what measured anchor peak_limit time_limit label pair peaks times m a
+  for what in "packages packages-map <=1.00 <=1.50 1,000,000 one-element packages / the map loader's" \
+    "elements elements-set <=1.10 <=2.00 1,000,000 elements / the set's"; do
+    read -r measured anchor peak_limit time_limit label <<<"$what"
+    peaks=() times=()
     for pair in $(seq "$pairs"); do
-      ratios+=("$(awk -v m="$("$build/bin/zeldic_memory_bench" "$measured" 1000000 2>/dev/null | awk '{ print $4 }')" \
-        -v a="$("$build/bin/zeldic_memory_bench" "$anchor" 1000000 2>/dev/null | awk '{ print $4 }')" \
+      m=$(taskset -c "$cpus" "$build/bin/zeldic_memory_bench" "$measured" 1000000 2>/dev/null)
+      a=$(taskset -c "$cpus" "$build/bin/zeldic_memory_bench" "$anchor" 1000000 2>/dev/null)
+      peaks+=("$(awk -v m="$(awk '{ print $4 }' <<<"$m")" -v a="$(awk '{ print $4 }' <<<"$a")" 'BEGIN { printf "%.3f", m / a }')")
+      times+=("$(awk -v m="$(awk '{ print $(NF - 1) }' <<<"$m")" -v a="$(awk '{ print $(NF - 1) }' <<<"$a")" \
         'BEGIN { printf "%.3f", m / a }')")
     done
-    printf '%s\n' "${ratios[@]}" | sort -n | awk -v label="$label" -v limit="$limit" '{ r[NR] = $1 } END {
-      printf "peak memory of a load, %s: median %.2f (%.2f-%.2f)\n", label, r[int((NR + 1) / 2)], r[1], r[NR]
-      printf "row\tpeak memory of a load, %s\t%.3f\t%.3f\t%.3f\t%s\n", label, r[int((NR + 1) / 2)], r[1], r[NR], limit
-    }'
+    ratios_row "peak memory of a load, $label" "$peak_limit" "${peaks[@]}"
+    ratios_row "time of a load, $label" "$time_limit" "${times[@]}"
   done
 }
 script "goals of this tree" goals

@@ -67,7 +67,15 @@ for pair in $(seq "$pairs"); do
   echo "pair $pair: small file load, tree $tree us, $1 $before us"
   ratios+=("$(awk -v t="$tree" -v b="$before" 'BEGIN { printf "%.3f", t / b }')")
 done
-printf '%s\n' "${ratios[@]}" | sort -n | awk -v revision="$1" -v build="$(basename "$compiler")" '{ r[NR] = $1 } END {
-  printf "small file load, tree / %s per pair: median %.2f (%.2f-%.2f)\n", revision, r[int((NR + 1) / 2)], r[1], r[NR]
-  printf "row\ttime of a small file'"'"'s load, %s, tree / %s\t%.3f\t%.3f\t%.3f\t<=1.10\n", build, revision,
-    r[int((NR + 1) / 2)], r[1], r[NR] }'
+ratios_row "time of a small file's load, $(basename "$compiler"), tree / $1" "<=1.10" "${ratios[@]}"
+
+# The goal: a small file's load within 1.3 times that of the plainest loader, which reads the
+# file in one block, in runs of the two by turns.
+ratios=()
+for pair in $(seq "$pairs"); do
+  load=$("${pin[@]}" "$work/tree/zeldic-load-costs" small "$files" | awk '{ print $2 }')
+  block=$("${pin[@]}" "$work/tree/zeldic-load-costs" small-block "$files" | awk '{ print $2 }')
+  echo "pair $pair: small file load, tree $load us, the block loader $block us"
+  ratios+=("$(awk -v t="$load" -v b="$block" 'BEGIN { printf "%.3f", t / b }')")
+done
+ratios_row "time of a small file's load / the block loader's, $(basename "$compiler")" "<=1.30" "${ratios[@]}"
