@@ -15,10 +15,8 @@ void Report(const char* message)
     zeldic::WriteReportLine(kPrefix, message);
 }
 
-// The first look-up, the load and the second look-up; the caller owns the manager. The file
-// name becomes a string only for the load: a hit that also built it took long enough for the
-// next hit not to overlap this one's wait for memory. bench: GetPackage_hit_shuffled/1000000.
-QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, const char* iFileName)
+// The first look-up, the load and the second look-up; the caller owns the manager.
+QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, const WYMString& fileName)
 {
     ComPtr<QTXIDicPackage> package;
     const HRESULT firstLookup = manager.FindPackage(packageName, package.put());
@@ -30,7 +28,6 @@ QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, co
         package.reset();
     }
 
-    const WYMString fileName(iFileName ? iFileName : "");
     if (fileName.GetLengthInChar() == 0)
     {
         Report("*** ERROR *** Invalid File Name !");
@@ -54,7 +51,10 @@ QTXIDicPackage* FindOrLoad(QTXIDicMgr& manager, const WYMString& packageName, co
 
 QTXIDicPackage* ZelDicMacroServices::GetPackage(const char* iPackageName, const char* iFileName)
 {
+    // Both names are wrapped first on every call, a hit's and a failure's too: the base
+    // library sees each string that a call builds.
     const WYMString packageName(iPackageName ? iPackageName : "");
+    const WYMString fileName(iFileName ? iFileName : "");
 
     // Released on every path, also when handed back with a failure.
     ComPtr<QTXIDicMgr> manager;
@@ -73,5 +73,5 @@ QTXIDicPackage* ZelDicMacroServices::GetPackage(const char* iPackageName, const 
         Report("*** ERROR *** Invalid Package Name !");
         return nullptr;
     }
-    return FindOrLoad(*manager.get(), packageName, iFileName);
+    return FindOrLoad(*manager.get(), packageName, fileName);
 }

@@ -11,7 +11,11 @@ class State;
 }
 
 void RegisterLookUpBenchmarks(int rounds);
-// At 1, 2, 4 and 8 threads; packageCount packages, or one package of elementCount elements.
+// The most threads that the look-ups from several threads run: 8, or the largest power of two
+// within the CPUs that the program may use, said on the output when fewer.
+int MostMeasuredThreads();
+// At 1, 2, 4 and 8 threads, as far as MostMeasuredThreads(); packageCount packages, or one
+// package of elementCount elements.
 void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount);
 void RegisterThreadedElementLookUps(int rounds, std::int64_t elementCount);
 void RegisterLoadBenchmarks(int rounds);
@@ -21,3 +25,6 @@ void RegisterCraftedLoadBenchmarks(int rounds);
 // object whose count a hit writes, and a slot that holds the name and the count.
 void LimitTwoLinesShuffled(benchmark::State& state);
 void LimitOneLineShuffled(benchmark::State& state);
+// The two-lines limit on the road of every hit: both names wrapped in the base library's
+// strings, a manager taken, initialised and released around it.
+void LimitRoadShuffled(benchmark::State& state);

@@ -3,12 +3,14 @@
 // one whose slot points to an object holding the count and, a line away, the name (the two
 // lines a dictionary hit reads, as the caller's reference is taken and released on the object
 // it holds), and one whose slot holds the name's bytes and the count itself (one line, as
-// flat_hash_map's slot holds its key and value).
+// flat_hash_map's slot holds its key and value). The road's limit adds to the first what every
+// hit of the library must also do.
 #include "Benchmarks.h"
 #include "PackageFiles.h"
 #include "ShuffledHits.h"
 
 #include "CacheLine.h"
+#include "WYMString.h"
 #include "names/NameEquality.h"
 #include "names/SipHash.h"
 
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace qtxidic_stand_in;
@@ -51,7 +54,7 @@ struct alignas(32) HoldingSlot
 // A key of no consequence, made once: a hash per hit and no more.
 constexpr SipSeed kSeed(SipKey{0x0706050403020100, 0x0f0e0d0c0b0a0908});
 
-std::uint64_t Hash(const std::string& name)
+std::uint64_t Hash(std::string_view name)
 {
     return SipHash<1, 3>(kSeed, name);
 }
@@ -95,6 +98,49 @@ struct Tables
     std::unique_ptr<HoldingSlot[]> holding;
 };
 
+// Finds name's object in the pointing table and takes and drops a reference on its count.
+long TakeAndDrop(const Tables& tables, std::string_view name)
+{
+    const std::uint64_t hash = Hash(name);
+    for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
+    {
+        const PointingSlot& slot = tables.pointing[index];
+        if (slot.hash == hash && SameName({slot.object->name, name.size()}, name))
+        {
+            slot.object->count.fetch_add(1);
+            return slot.object->count.fetch_sub(1);
+        }
+    }
+}
+
+// The least of a manager: one that lives as long as the process, so that taking it and
+// releasing it count nothing, called through its interface as a component's.
+class LimitManager
+{
+public:
+    virtual long Init(int mode) = 0;
+    virtual unsigned long Release() = 0;
+
+protected:
+    ~LimitManager() = default;
+};
+
+class ProcessManager final : public LimitManager
+{
+public:
+    long Init(int) override { return 0; }
+    unsigned long Release() override { return 1; }
+};
+
+// Opaque to the caller, as the component's entry point is in another module.
+[[gnu::noinline]] LimitManager* TakeManager()
+{
+    static ProcessManager manager;
+    LimitManager* taken = &manager;
+    benchmark::DoNotOptimize(taken);
+    return taken;
+}
+
 const Tables& TablesOf(std::size_t count)
 {
     static std::map<std::size_t, std::unique_ptr<Tables>> tables;
@@ -109,17 +155,22 @@ const Tables& TablesOf(std::size_t count)
 void LimitTwoLinesShuffled(benchmark::State& state)
 {
     const Tables& tables = TablesOf(static_cast<std::size_t>(state.range(0)));
+    RotateShuffled(state, [&](const std::string& name) { return TakeAndDrop(tables, name); });
+}
+
+void LimitRoadShuffled(benchmark::State& state)
+{
+    const Tables& tables = TablesOf(static_cast<std::size_t>(state.range(0)));
+    const std::string fileName = PackagesFileName(static_cast<std::size_t>(state.range(0)));
     RotateShuffled(state, [&](const std::string& name) {
-        const std::uint64_t hash = Hash(name);
-        for (std::size_t index = hash & tables.mask;; index = (index + 1) & tables.mask)
-        {
-            const PointingSlot& slot = tables.pointing[index];
-            if (slot.hash == hash && SameName({slot.object->name, name.size()}, name))
-            {
-                slot.object->count.fetch_add(1);
-                return slot.object->count.fetch_sub(1);
-            }
-        }
+        const WYMString packageName(name.c_str());
+        const WYMString file(fileName.c_str());
+        LimitManager* const manager = TakeManager();
+        long count = 0;
+        if (manager->Init(1) >= 0 && packageName.GetLengthInChar() != 0)
+            count = TakeAndDrop(tables, {packageName.GetText(), packageName.GetLengthInBytes()});
+        manager->Release();
+        return count;
     });
 }
 

@@ -5,13 +5,17 @@
 // common road: a file changed moments ago is read twice on purpose.
 #include "ZelDicMacroServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -78,6 +82,34 @@ bool Load(const char* package, const std::string& file)
     return true;
 }
 
+// The anchor of a small file's load: the plainest loader, which reads the whole file in one
+// block and keeps each package's element names in the standard containers.
+bool BlockLoads(const std::string& folder, int count)
+{
+    std::unordered_map<std::string, std::unordered_set<std::string>> packages;
+    for (int index = 0; index < count; ++index)
+    {
+        std::FILE* const file = std::fopen(SmallFile(folder, index).c_str(), "rb");
+        if (!file)
+            return false;
+        char block[4096];
+        const std::size_t size = std::fread(block, 1, sizeof block, file);
+        std::fclose(file);
+        std::unordered_set<std::string>* current = nullptr;
+        for (std::string_view rest(block, size); !rest.empty();)
+        {
+            const std::size_t end = std::min(rest.find('\n'), rest.size());
+            const std::string_view line = rest.substr(0, end);
+            if (line.rfind("package ", 0) == 0)
+                current = &packages[std::string(line.substr(8))];
+            else if (current && line.rfind("element ", 0) == 0)
+                current->emplace(line.substr(8));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    }
+    return packages.size() == static_cast<std::size_t>(count);
+}
+
 [[gnu::noinline]] bool CountedLargeLoad(const char* package, const std::string& file)
 {
     return Load(package, file);
@@ -91,12 +123,13 @@ int main(int argc, char** argv)
     bool done = false;
     if (std::strcmp(what, "write") == 0)
         done = WriteAll(folder);
-    else if (std::strcmp(what, "small") == 0)
+    else if (std::strcmp(what, "small") == 0 || std::strcmp(what, "small-block") == 0)
     {
+        const bool block = std::strcmp(what, "small-block") == 0;
         const auto start = std::chrono::steady_clock::now();
-        done = CountedSmallLoads(folder, kSmallFiles);
+        done = block ? BlockLoads(folder, kSmallFiles) : CountedSmallLoads(folder, kSmallFiles);
         const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        std::printf("small %.2f us a load\n", elapsed.count() / kSmallFiles);
+        std::printf("%s %.2f us a load\n", what, elapsed.count() / kSmallFiles);
     }
     else if (std::strcmp(what, "elements") == 0)
         done = CountedLargeLoad("Elements", folder + "/elements.pkg");
@@ -104,7 +137,7 @@ int main(int argc, char** argv)
         done = CountedLargeLoad("Package1000000", folder + "/packages.pkg");
     else
     {
-        std::fprintf(stderr, "usage: %s write|small|elements|packages FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s write|small|small-block|elements|packages FOLDER\n", argv[0]);
         return 2;
     }
     return done ? 0 : 1;

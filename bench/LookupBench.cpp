@@ -259,6 +259,7 @@ void RegisterLookUpBenchmarks(int rounds)
                 add("AbslFlatHashMap_find_shuffled", AbslFlatHashMapFindShuffled, size);
                 add("Limit_two_lines_shuffled", LimitTwoLinesShuffled, size);
                 add("Limit_one_line_shuffled", LimitOneLineShuffled, size);
+                add("Limit_road_shuffled", LimitRoadShuffled, size);
             }
         }
         if (size == kSizes[0])

@@ -38,6 +38,8 @@ const std::vector<Goal> kGoals = {
      "StdUnorderedMap_find_shuffled/1000000", nullptr, 1.5},
     {"GetPackage shuffled / flat_hash_map find and count, 1M", "GetPackage_hit_shuffled/1000000",
      "AbslFlatHashMap_find_shuffled/1000000", nullptr, 1.5},
+    {"GetPackage shuffled / the road's limit, 1M", "GetPackage_hit_shuffled/1000000", "Limit_road_shuffled/1000000",
+     nullptr, 1.1},
     {"FindPackage, 1,000 / 10 packages", "FindPackage/1000", "FindPackage/10", nullptr, 1.3},
     {"FindPackage, 1M / 10 packages", "FindPackage/1000000", "FindPackage/10", nullptr, 1.3},
     {"FindElement, 1,000 / 10 elements", "FindElement/1000", "FindElement/10", nullptr, 1.3},
@@ -62,6 +64,7 @@ struct RateGoal
     std::string against;
     double factor;
     double limit;
+    int threads;
 };
 
 std::vector<RateGoal> RateGoals()
@@ -73,11 +76,13 @@ std::vector<RateGoal> RateGoals()
             const std::string suffix = std::string("/") + count + "/threads:" + std::to_string(threads);
             const std::string shown = std::to_string(threads) + " threads, " + size;
             goals.push_back({"GetPackage own / T x 1 thread, " + shown + " packages", "GetPackage_threads_own" + suffix,
-                             std::string("GetPackage_threads_own/") + count + "/threads:1", double(threads), 0.8});
+                             std::string("GetPackage_threads_own/") + count + "/threads:1", double(threads), 0.8,
+                             threads});
             goals.push_back({"GetPackage one / GetElement one, " + shown, "GetPackage_threads_one" + suffix,
-                             "GetElement_threads_one" + suffix, 1.0, 0.8});
+                             "GetElement_threads_one" + suffix, 1.0, 0.8, threads});
             goals.push_back({"GetElement own / T x 1 thread, " + shown + " elements", "GetElement_threads_own" + suffix,
-                             std::string("GetElement_threads_own/") + count + "/threads:1", double(threads), 0.8});
+                             std::string("GetElement_threads_own/") + count + "/threads:1", double(threads), 0.8,
+                             threads});
         }
     return goals;
 }
@@ -91,6 +96,26 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One row of the goals: the ratio of the medians, the range of the rounds' own ratios (the
+// rounds of both sides alternate, so the i-th of each ran side by side) and the limit, which
+// the ratio may not pass, or with atLeast must reach.
+void PrintGoal(const std::string& what, double ratio, const std::vector<double>& rounds, double limit, bool atLeast)
+{
+    const auto [low, high] = std::minmax_element(rounds.begin(), rounds.end());
+    const bool met = atLeast ? ratio >= limit : ratio <= limit;
+    std::printf("%-56s %8.2f %6.2f-%-6.2f %s%.2f %s\n", what.c_str(), ratio, *low, *high, atLeast ? ">=" : "<=", limit,
+                met ? "" : "MISSED");
+}
+
+// The rounds' ratios measured[i] / against[i], each divided by factor.
+std::vector<double> RoundRatios(const std::vector<double>& measured, const std::vector<double>& against, double factor)
+{
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < std::min(measured.size(), against.size()); ++round)
+        ratios.push_back(measured[round] / against[round] / factor);
+    return ratios;
 }
 
 // The console's report, gathering every round of each benchmark for the summary.
@@ -130,7 +155,7 @@ public:
             std::printf("\n");
         }
 
-        std::printf("\n%-46s %8s %8s\n", "Goal", "ratio", "limit");
+        std::printf("\n%-56s %8s %13s %s\n", "Goal", "ratio", "rounds", "limit");
         for (const Goal& goal : kGoals)
         {
             const std::vector<double>* measured = Values(goal.measured, goal.counter);
@@ -138,25 +163,29 @@ public:
             if (!measured || !against)
                 continue;
             const double ratio = Median(*measured) / Median(*against);
-            std::printf("%-46s %8.2f %8.2f %s\n", goal.what, ratio, goal.limit, ratio <= goal.limit ? "" : "MISSED");
+            PrintGoal(goal.what, ratio, RoundRatios(*measured, *against, 1), goal.limit, false);
         }
         for (const RateGoal& goal : RateGoals())
         {
             const std::vector<double>* measured = Values(goal.measured, nullptr);
             const std::vector<double>* against = Values(goal.against, nullptr);
+            if (goal.threads > MostMeasuredThreads())
+            {
+                std::printf("%-56s %8s %13s >=%.2f not measured: needs %d free CPUs\n", goal.what.c_str(), "-", "-",
+                            goal.limit, goal.threads);
+                continue;
+            }
             if (!measured || !against)
                 continue;
             // Times per call over all threads: the rates are their inverses.
             const double ratio = Median(*against) / Median(*measured) / goal.factor;
-            std::printf("%-46s %8.2f %8.2f %s\n", goal.what.c_str(), ratio, goal.limit,
-                        ratio >= goal.limit ? "" : "MISSED");
+            PrintGoal(goal.what, ratio, RoundRatios(*against, *measured, goal.factor), goal.limit, true);
         }
         for (const char* name : kAllocationFree)
             if (const std::vector<double>* allocations = Values(name, "allocs"))
             {
                 const double most = *std::max_element(allocations->begin(), allocations->end());
-                std::printf("%-46s %8.2f %8.2f %s\n", (std::string(name) + " allocations").c_str(), most, 0.0,
-                            most == 0 ? "" : "MISSED");
+                PrintGoal(std::string(name) + " allocations", most, *allocations, 0.0, false);
             }
     }
 

@@ -1,10 +1,12 @@
 // Memory of one load, each in a process of its own: the peak resident during the load and
 // what stays resident and in the heap after it, per package or element, for the dictionary
-// and for the plainest loaders into the standard containers, its anchors.
+// and for the plainest loaders into the standard containers, its anchors, which read the file
+// in one block; and the load's time, which runs of the two by turns compare.
 #include "PackageFiles.h"
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +130,10 @@ int main(int argc, char** argv)
     const std::size_t resident = StatusBytes("VmRSS:");
     const std::size_t heap = HeapInUse();
 
-    if (LoadFile == run.load ? LoadFile("memory.pkg") == run.fails : !run.load("memory.pkg"))
+    const auto start = std::chrono::steady_clock::now();
+    const bool failed = LoadFile == run.load ? LoadFile("memory.pkg") == run.fails : !run.load("memory.pkg");
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    if (failed)
     {
         std::fprintf(stderr, "the load of %s did not go as expected\n", argv[1]);
         return 1;
@@ -136,8 +141,8 @@ int main(int argc, char** argv)
     const auto perItem = [&](std::size_t bytes, std::size_t before) {
         return bytes > before ? static_cast<double>(bytes - before) / static_cast<double>(count) : 0.0;
     };
-    std::printf("%-16s %9zu  peak %7.1f  resident %7.1f  heap %7.1f  bytes per item\n", argv[1], count,
+    std::printf("%-16s %9zu  peak %7.1f  resident %7.1f  heap %7.1f  bytes per item  time %.1f ms\n", argv[1], count,
                 perItem(StatusBytes("VmHWM:"), resident), perItem(StatusBytes("VmRSS:"), resident),
-                perItem(HeapInUse(), heap));
+                perItem(HeapInUse(), heap), took.count());
     return 0;
 }

@@ -1,6 +1,7 @@
 // Look-ups from several threads at once, each on an object of its own or all on one: the
 // total rate of calls over all threads in a window of time. Thread i runs on the i-th CPU that
-// the program may use, so that every case of T threads runs on the same CPUs.
+// the program may use, so that every case of T threads runs on the same CPUs; a case of more
+// threads than those CPUs is not run, as its threads would share CPUs and measure the sharing.
 #include "Benchmarks.h"
 #include "CallWindow.h"
 #include "PackageFiles.h"
@@ -13,8 +14,10 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,12 @@ std::vector<int> AllowedCpus()
     return cpus;
 }
 
+const std::vector<int>& Cpus()
+{
+    static const std::vector<int> cpus = AllowedCpus();
+    return cpus;
+}
+
 // The calling thread runs on the index-th of cpus.
 void RunOn(const std::vector<int>& cpus, int index)
 {
@@ -65,8 +74,7 @@ void RunOn(const std::vector<int>& cpus, int index)
 template <class Call>
 void TimeWindow(benchmark::State& state, const Call& call)
 {
-    static const std::vector<int> cpus = AllowedCpus();
-    const auto pin = [](int thread) { RunOn(cpus, thread); };
+    const auto pin = [](int thread) { RunOn(Cpus(), thread); };
     const int threads = static_cast<int>(state.range(1));
     double rate = 0;
     for (auto _ : state)
@@ -119,7 +127,7 @@ void Register(int rounds, std::int64_t count, const char* own, void (*runOwn)(be
               void (*runShared)(benchmark::State&))
 {
     for (int round = 0; round < rounds; ++round)
-        for (int threads = 1; threads <= kMostThreads; threads *= 2)
+        for (int threads = 1; threads <= MostMeasuredThreads(); threads *= 2)
             for (const auto& [name, run] : {std::pair{own, runOwn}, std::pair{shared, runShared}})
                 benchmark::RegisterBenchmark(name, run)
                     ->Args({count, threads})
@@ -128,6 +136,21 @@ void Register(int rounds, std::int64_t count, const char* own, void (*runOwn)(be
                     ->UseManualTime();
 }
 } // namespace
+
+int MostMeasuredThreads()
+{
+    static const int most = [] {
+        const int cpus = static_cast<int>(std::min<std::size_t>(Cpus().size(), kMostThreads));
+        int threads = 1;
+        while (threads * 2 <= cpus)
+            threads *= 2;
+        if (threads < kMostThreads)
+            std::printf("threads: %d threads need %d free CPUs, and this run may use %zu: measured up to %d\n",
+                        kMostThreads, kMostThreads, Cpus().size(), threads);
+        return threads;
+    }();
+    return most;
+}
 
 void RegisterThreadedPackageLookUps(int rounds, std::int64_t packageCount)
 {

@@ -24,10 +24,12 @@ pairs=${2:-5}
 if [ -n "$windows" ]; then
   bash "$root/scripts/require-packages.sh" "${base_packages[@]}" "${windows_packages[@]}" git
   work="$root/build/hit-times/windows"
+  build="Windows under Wine"
   configure=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake")
 else
   bash "$root/scripts/require-packages.sh" "${base_packages[@]}" git
   work="$root/build/hit-times/$(basename "${CXX:-g++}")"
+  build=$(basename "${CXX:-g++}")
   configure=()
 fi
 
@@ -62,7 +64,7 @@ for pair in $(seq "$pairs"); do
   run "$work/tree" | sed "s/^/$pair tree /" >>"$results"
   run "$work/revision/build" | sed "s/^/$pair revision /" >>"$results"
 done
-awk -v revision="$revision" '
+awk -v revision="$revision" -v build="$build" '
   { ns[$1, $2, $3] = $4; rows[$3] = 1; if ($1 > pairs) pairs = $1 }
   function median(values, count,   i, j, swap) {
     for (i = 1; i <= count; ++i)
@@ -80,5 +82,8 @@ awk -v revision="$revision" '
       }
       printf "%s: tree %.1f ns, %s %.1f ns (medians over the runs of their fastest rounds); ratio per pair%s, median %.2f\n",
         row, median(tree, pairs), revision, median(before, pairs), line, median(ratio, pairs)
+      # median() sorts: the first and the last are the range.
+      printf "row\ttime of a %s, %s, tree / %s\t%.3f\t%.3f\t%.3f\t<=1.10\n", row, build, revision,
+        median(ratio, pairs), ratio[1], ratio[pairs]
     }
   }' "$results"

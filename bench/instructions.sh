@@ -14,9 +14,11 @@ hits=10000
 compiler=${CXX:-g++}
 work="$root/build/instructions/$(basename "$compiler")"
 flags=()
+build="$(basename "$compiler") -O3"
 if [ "${1:-}" = -O2 ]; then
   flags=(-DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
   work="$work-O2"
+  build="$(basename "$compiler") -O2"
   shift
 fi
 
@@ -42,6 +44,10 @@ if [ $# -eq 1 ]; then
   unpack_revision "$1" "$work/revision"
   read -r -d '' packageBefore elementBefore < <(count "$work/revision" "$work/revision/build"; printf '\0') || true
   echo "instructions per hit, $1: GetPackage $packageBefore, GetElement $elementBefore"
-  awk -v p="$package" -v pb="$packageBefore" -v e="$element" -v eb="$elementBefore" \
-    'BEGIN { printf "ratio GetPackage %.3f, GetElement %.3f (limit 1.10)\n", p / pb, e / eb }'
+  for hit in "GetPackage $package $packageBefore" "GetElement $element $elementBefore"; do
+    read -r name tree before <<<"$hit"
+    ratio=$(awk -v t="$tree" -v b="$before" 'BEGIN { printf "%.3f", t / b }')
+    echo "ratio $name $ratio (limit 1.10)"
+    bench_row "instructions of a $name hit, $build, tree / $1" "$ratio" "$ratio" "$ratio" "<=1.10"
+  done
 fi

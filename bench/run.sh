@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release) and runs them pinned to the last eight CPUs (all of them on
-# a smaller machine), or to the CPUs in ZELDIC_BENCH_CPUS (a taskset list); a full run,
+# Builds the benchmarks (Release) and runs them pinned to the idle CPUs of bench/common.sh, or
+# to the CPUs in ZELDIC_BENCH_CPUS (a taskset list); a full run,
 # without extra arguments, also draws bench/cost.png and bench/threads.png and runs the load
 # cycles of a host and the memory of loads. Extra arguments go to the benchmark program.
 set -euo pipefail

@@ -3,11 +3,24 @@
 #pragma once
 
 #include "QTXIDicMgr.h"
+#include "RecordingWYMString.h"
 
 #include <string>
 #include <vector>
 
 using CallLog = std::vector<std::string>;
+
+// A call on a string of the base library's double, as the log shows it: "WYMString(Mass)".
+inline std::string StringCall(const char* call, const char* text)
+{
+    return std::string(call) + "(" + text + ")";
+}
+
+// Logs each string that the base library's double builds, measures or destroys, until replaced.
+inline void LogStringsIn(CallLog& log)
+{
+    RecordWYMStrings([&log](const char* call, const char* text) { log.push_back(StringCall(call, text)); });
+}
 
 // References held by the test itself count as one; everything else is in the ledger.
 // Releases are logged too, so that tests see when each one happens.

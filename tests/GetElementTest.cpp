@@ -1,4 +1,5 @@
-// GetElement against a scripted package: reports, calls, results and references.
+// GetElement against a scripted package and base library: reports, calls, strings, results and
+// references.
 #include "FakeComponent.h"
 #include "ReportLines.h"
 #include "ZelDicMacroServices.h"
@@ -22,12 +23,14 @@ struct GetElementCase
     CallLog calls;
 };
 
-const CallLog kFindsMass = {"FindElement(Mass)"};
+// Between the name string's construction and its destruction, which every row's call begins
+// and ends with.
+const CallLog kFindsMass = {"GetLengthInChar(Mass)", "FindElement(Mass)"};
 
 const GetElementCase kCases[] = {
     {"Found", true, "Mass", {S_OK, true}, "", true, kFindsMass},
     {"FoundWithPositiveResult", true, "Mass", {S_FALSE, true}, "", true, kFindsMass},
-    {"BlankNameIsLookedUp", true, " ", {S_OK, true}, "", true, {"FindElement( )"}},
+    {"BlankNameIsLookedUp", true, " ", {S_OK, true}, "", true, {"GetLengthInChar( )", "FindElement( )"}},
     {"MissingWithFailureIsSilent", true, "Mass", {E_FAIL, false}, "", false, kFindsMass},
     {"MissingWithSuccessIsSilent", true, "Mass", {S_OK, false}, "", false, kFindsMass},
     {"Bizarre",
@@ -36,7 +39,7 @@ const GetElementCase kCases[] = {
      {E_FAIL, true},
      ReportLines(kGetElementPrefix, {"*** BIZARRE ***"}),
      false,
-     {"FindElement(Mass)", "Release(element)"}},
+     {"GetLengthInChar(Mass)", "FindElement(Mass)", "Release(element)"}},
     {"NullPackage",
      false,
      "Mass",
@@ -64,14 +67,14 @@ const GetElementCase kCases[] = {
      {S_OK, true},
      ReportLines(kGetElementPrefix, {"*** ERROR *** Invalid Element Name !"}),
      false,
-     {}},
+     {"GetLengthInChar()"}},
     {"EmptyName",
      true,
      "",
      {S_OK, true},
      ReportLines(kGetElementPrefix, {"*** ERROR *** Invalid Element Name !"}),
      false,
-     {}},
+     {"GetLengthInChar()"}},
 };
 
 void PrintTo(const GetElementCase& row, std::ostream* out)
@@ -82,6 +85,19 @@ void PrintTo(const GetElementCase& row, std::ostream* out)
 class GetElementTest : public testing::TestWithParam<GetElementCase>
 {
 protected:
+    void SetUp() override { LogStringsIn(log); }
+    void TearDown() override { RecordWYMStrings(nullptr); }
+
+    // Every call wraps its name first, a null one as the empty string, and destroys it last.
+    static CallLog Road(const GetElementCase& row)
+    {
+        const char* const name = row.elementName ? row.elementName : "";
+        CallLog road = {StringCall("WYMString", name)};
+        road.insert(road.end(), row.calls.begin(), row.calls.end());
+        road.push_back(StringCall("~WYMString", name));
+        return road;
+    }
+
     CallLog log;
     FakePackage package{log, "package"};
 };
@@ -97,7 +113,7 @@ TEST_P(GetElementTest, ReportsCallsAndBalancesReferences)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), row.output);
 
     EXPECT_EQ(result, row.returnsElement ? &package.element : nullptr);
-    EXPECT_EQ(log, row.calls);
+    EXPECT_EQ(log, Road(row));
     EXPECT_EQ(package.addRefs, 0) << "the package is borrowed";
     EXPECT_EQ(package.releases, 0) << "the package is borrowed";
     EXPECT_EQ(package.element.Outstanding(), row.returnsElement ? 1 : 0);

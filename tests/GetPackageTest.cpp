@@ -1,4 +1,5 @@
-// GetPackage against a scripted component: reports, calls, results and references.
+// GetPackage against a scripted component and base library: reports, calls, strings, results
+// and references.
 #include "FakeComponent.h"
 #include "ReportLines.h"
 #include "ScriptedGetQTXIDicMgr.h"
@@ -73,16 +74,23 @@ GetPackageCase Row(const char* name)
 
 const char kGet[] = "GetQTXIDicMgr";
 const std::string kInit = "Init(" + std::to_string(QTXIDicMgr::kInitMode) + ")";
+const char kPackageLength[] = "GetLengthInChar(Mechanical)";
+const char kFileLength[] = "GetLengthInChar(parts.pkg)";
+const char kEmptyLength[] = "GetLengthInChar()";
 const char kFind[] = "FindPackage(Mechanical)";
 const std::string kLoad = "LoadPackage(parts.pkg, " + std::to_string(QTXIDicMgr::kLoadMode) + ")";
 const char kReleaseManager[] = "Release(manager)";
 const char kReleaseFirst[] = "Release(first package)";
 const char kReleaseSecond[] = "Release(second package)";
 
-const CallLog kUpToFirstFind = {kGet, kInit, kFind, kReleaseManager};
-const CallLog kUpToLoad = {kGet, kInit, kFind, kLoad, kReleaseManager};
-const CallLog kAllCalls = {kGet, kInit, kFind, kLoad, kFind, kReleaseManager};
+// Between the strings' construction and their destruction, which every row's call begins and
+// ends with.
+const CallLog kUpToFirstFind = {kGet, kInit, kPackageLength, kFind, kReleaseManager};
+const CallLog kUpToLoad = {kGet, kInit, kPackageLength, kFind, kFileLength, kLoad, kReleaseManager};
+const CallLog kAllCalls = {kGet, kInit, kPackageLength, kFind, kFileLength, kLoad, kFind, kReleaseManager};
 const CallLog kUpToInit = {kGet, kInit, kReleaseManager};
+const CallLog kUpToNameCheck = {kGet, kInit, kEmptyLength, kReleaseManager};
+const CallLog kUpToEmptyFileName = {kGet, kInit, kPackageLength, kFind, kEmptyLength, kReleaseManager};
 
 const GetPackageCase kCases[] = {
     Row("FoundAtFirstLookUp").FirstFind(S_OK, true).Returns(Returned::FirstPackage).Calls(kUpToFirstFind),
@@ -102,7 +110,7 @@ const GetPackageCase kCases[] = {
         .Names("  ", "parts.pkg")
         .FirstFind(S_OK, true)
         .Returns(Returned::FirstPackage)
-        .Calls({kGet, kInit, "FindPackage(  )", kReleaseManager}),
+        .Calls({kGet, kInit, "GetLengthInChar(  )", "FindPackage(  )", kReleaseManager}),
     Row("StillMissingAfterLoadIsSilent").Calls(kAllCalls),
     Row("SecondLookUpSuccessWithoutPointerIsSilent").SecondFind(S_OK, false).Calls(kAllCalls),
     Row("PositiveResultsAreSuccess")
@@ -132,42 +140,47 @@ const GetPackageCase kCases[] = {
     Row("NullPackageName")
         .Names(nullptr, "parts.pkg")
         .Writes({"*** ERROR *** Invalid Package Name !"})
-        .Calls(kUpToInit),
-    Row("EmptyPackageName").Names("", "parts.pkg").Writes({"*** ERROR *** Invalid Package Name !"}).Calls(kUpToInit),
+        .Calls(kUpToNameCheck),
+    Row("EmptyPackageName")
+        .Names("", "parts.pkg")
+        .Writes({"*** ERROR *** Invalid Package Name !"})
+        .Calls(kUpToNameCheck),
+    Row("BothNamesNull").Names(nullptr, nullptr).Writes({"*** ERROR *** Invalid Package Name !"}).Calls(kUpToNameCheck),
     Row("MissWithNullFileName")
         .Names("Mechanical", nullptr)
         .Writes({"*** ERROR *** Invalid File Name !"})
-        .Calls(kUpToFirstFind),
+        .Calls(kUpToEmptyFileName),
     Row("MissWithEmptyFileName")
         .Names("Mechanical", "")
         .Writes({"*** ERROR *** Invalid File Name !"})
-        .Calls(kUpToFirstFind),
+        .Calls(kUpToEmptyFileName),
     Row("LoadFails").Load(E_FAIL).Writes({"*** ERROR *** QTXIDicMgr::LoadPackage failed !"}).Calls(kUpToLoad),
     Row("BizarreFirstLookUpStillLoadsAndFinds")
         .FirstFind(E_FAIL, true)
         .SecondFind(S_OK, true)
         .Writes({"*** BIZARRE ***"})
         .Returns(Returned::SecondPackage)
-        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kFind, kReleaseManager}),
+        .Calls({kGet, kInit, kPackageLength, kFind, kReleaseFirst, kFileLength, kLoad, kFind, kReleaseManager}),
     Row("BizarreFirstLookUpThenNoFileName")
         .Names("Mechanical", nullptr)
         .FirstFind(E_FAIL, true)
         .Writes({"*** BIZARRE ***", "*** ERROR *** Invalid File Name !"})
-        .Calls({kGet, kInit, kFind, kReleaseFirst, kReleaseManager}),
+        .Calls({kGet, kInit, kPackageLength, kFind, kReleaseFirst, kEmptyLength, kReleaseManager}),
     Row("BizarreFirstLookUpThenLoadFails")
         .FirstFind(E_FAIL, true)
         .Load(E_FAIL)
         .Writes({"*** BIZARRE ***", "*** ERROR *** QTXIDicMgr::LoadPackage failed !"})
-        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kReleaseManager}),
+        .Calls({kGet, kInit, kPackageLength, kFind, kReleaseFirst, kFileLength, kLoad, kReleaseManager}),
     Row("BizarreSecondLookUp")
         .SecondFind(E_FAIL, true)
         .Writes({"*** BIZARRE 2 ***"})
-        .Calls({kGet, kInit, kFind, kLoad, kFind, kReleaseSecond, kReleaseManager}),
+        .Calls({kGet, kInit, kPackageLength, kFind, kFileLength, kLoad, kFind, kReleaseSecond, kReleaseManager}),
     Row("BizarreBothLookUps")
         .FirstFind(E_FAIL, true)
         .SecondFind(E_FAIL, true)
         .Writes({"*** BIZARRE ***", "*** BIZARRE 2 ***"})
-        .Calls({kGet, kInit, kFind, kReleaseFirst, kLoad, kFind, kReleaseSecond, kReleaseManager}),
+        .Calls({kGet, kInit, kPackageLength, kFind, kReleaseFirst, kFileLength, kLoad, kFind, kReleaseSecond,
+                kReleaseManager}),
 };
 
 void PrintTo(const GetPackageCase& row, std::ostream* out)
@@ -189,8 +202,25 @@ protected:
             log.push_back("GetQTXIDicMgr");
             return HandBack(row.getMgr, mgr, oMgr, log);
         });
+        LogStringsIn(log);
     }
-    void TearDown() override { ScriptGetQTXIDicMgr(nullptr); }
+    void TearDown() override
+    {
+        RecordWYMStrings(nullptr);
+        ScriptGetQTXIDicMgr(nullptr);
+    }
+
+    // Every call wraps both names first, a null one as the empty string, and destroys both last.
+    static CallLog Road(const GetPackageCase& row)
+    {
+        const char* const package = row.packageName ? row.packageName : "";
+        const char* const file = row.fileName ? row.fileName : "";
+        CallLog road = {StringCall("WYMString", package), StringCall("WYMString", file)};
+        road.insert(road.end(), row.calls.begin(), row.calls.end());
+        road.push_back(StringCall("~WYMString", file));
+        road.push_back(StringCall("~WYMString", package));
+        return road;
+    }
 
     QTXIDicPackage* Expected(Returned which)
     {
@@ -219,7 +249,7 @@ TEST_P(GetPackageTest, ReportsCallsAndBalancesReferences)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), row.output);
 
     EXPECT_EQ(result, Expected(row.returned));
-    EXPECT_EQ(log, row.calls);
+    EXPECT_EQ(log, Road(row));
     EXPECT_EQ(mgr.Outstanding(), 0) << "the manager's references must be as before the call";
     EXPECT_EQ(mgr.firstPackage.Outstanding(), result == &mgr.firstPackage ? 1 : 0);
     EXPECT_EQ(mgr.secondPackage.Outstanding(), result == &mgr.secondPackage ? 1 : 0);

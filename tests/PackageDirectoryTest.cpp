@@ -210,6 +210,22 @@ private:
     std::atomic<bool> mDone{false};
 };
 
+// A slot's tag tells apart names that share an index: hashes that differ in any one bit above
+// the widest index, which every table of fewer than 2^32 slots gives them alike, have tags of
+// their own. A tag that repeated the index's bits would leave a large table few to compare.
+TEST(PackageDirectoryTagTest, HashesOfOneIndexDifferingAboveItHaveOtherTags)
+{
+    constexpr unsigned kHashBits = 8 * sizeof(std::size_t);
+    if (kHashBits <= 32)
+        GTEST_SKIP() << "a hash of 32 bits has no bits above the widest index";
+    const auto hash = static_cast<std::size_t>(0x9e3779b97f4a7c15ull);
+    for (unsigned bit = 32; bit < kHashBits; ++bit)
+    {
+        const std::size_t other = hash ^ (std::size_t{1} << bit);
+        EXPECT_NE(PackageDirectory::Tag(hash), PackageDirectory::Tag(other)) << "bit " << bit;
+    }
+}
+
 TEST(PackageDirectoryReadersTest, SeeEachLoadWholeOrNotAtAllAndEveryEarlierOneAlways)
 {
     Faults faults;

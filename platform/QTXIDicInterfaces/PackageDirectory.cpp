@@ -40,19 +40,20 @@ void PackageDirectory::Table::FreeSlots::operator()(Slot* slots) const noexcept
     FreeTableMemory(slots);
 }
 
-void PackageDirectory::Table::Insert(std::uint32_t tag, std::uint32_t load, Package* package,
+void PackageDirectory::Table::Insert(std::size_t hash, std::uint32_t load, Package* package,
                                      std::memory_order order) const
 {
-    std::size_t index = tag & mask;
+    const std::size_t start = hash & mask;
+    std::size_t index = start;
     while (At(index).package.load(std::memory_order_relaxed))
     {
         index = (index + 1) & mask;
         // Back where it began: the table is full, and every walk past a free slot would go on
         // for ever, a reader's too.
-        ZELDIC_INVARIANT("a walk of the directory's table ends at a free slot", index != (tag & mask));
+        ZELDIC_INVARIANT("a walk of the directory's table ends at a free slot", index != start);
     }
     Slot& slot = At(index);
-    slot.tag.store(tag, std::memory_order_relaxed);
+    slot.tag.store(Tag(hash), std::memory_order_relaxed);
     slot.load.store(load, std::memory_order_relaxed);
     slot.package.store(package, order);
 }
@@ -75,18 +76,16 @@ void PackageDirectory::GrowFor(std::size_t count)
     auto grown = std::make_unique<Table>(size);
     ReserveOneMore(mReplaced);
     // Not yet published: the release store of the table publishes the copied slots too.
-    for (std::size_t index = 0; index <= mTable->mask; ++index)
+    std::uint32_t load = 0;
+    for (const PackageTable& loaded : mLoaded)
     {
-        const Slot& slot = mTable->At(index);
-        if (Package* const package = slot.package.load(std::memory_order_relaxed))
-        {
-            const std::uint32_t load = slot.load.load(std::memory_order_relaxed);
-            // The copy counts the loads completed so far: a slot of a later one would be hidden
-            // from readers of the grown table for good.
-            ZELDIC_INVARIANT("a filled slot's load is a completed one", load != 0 && load <= mLoads);
-            grown->Insert(slot.tag.load(std::memory_order_relaxed), load, package, std::memory_order_relaxed);
-        }
+        ++load;
+        for (const auto& [name, package] : loaded)
+            grown->Insert(name.hash, load, package.get(), std::memory_order_relaxed);
     }
+    // The copy counts the loads completed so far: a slot of a later one would be hidden from
+    // readers of the grown table for good.
+    ZELDIC_INVARIANT("every completed load is copied", load == mLoads);
     grown->completedLoads.store(mLoads, std::memory_order_relaxed);
     mPublished.store(grown.get(), std::memory_order_release);
     mReplaced.push_back(std::move(mTable));
@@ -106,7 +105,7 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
     {
         // A name placed by another hash than a reader's would never be found.
         ZELDIC_INVARIANT("a parsed name's hash is the directory's", name.hash == HashName(mSeed, name.name));
-        if (const Package* const existing = mTable->Find(name.name, Tag(name.hash)).package)
+        if (const Package* const existing = mTable->Find(name.name, name.hash).package)
             if (!parsed || package->Line() < parsed->Line())
             {
                 parsed = package.get();
@@ -123,7 +122,7 @@ bool PackageDirectory::Publish(PackageTable& packages, const Package*& parsed, c
 
     const std::uint32_t load = mLoads + 1;
     for (const auto& [name, package] : packages)
-        mTable->Insert(Tag(name.hash), load, package.get(), std::memory_order_release);
+        mTable->Insert(name.hash, load, package.get(), std::memory_order_release);
     mTable->completedLoads.store(load, std::memory_order_release);
     mCount += packages.size();
     // The room that keeps every walk short and lets it end: GrowFor's bound.

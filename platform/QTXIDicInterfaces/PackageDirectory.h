@@ -31,6 +31,16 @@ namespace qtxidic_stand_in
 class PackageDirectory
 {
 public:
+    // The bits of a name's hash that its slot keeps: those above the widest index, since no
+    // table reaches 2^32 slots, so that names of one index are told apart by every bit the
+    // tag holds. A 32-bit hash has no bits above: its tag is the hash, and of it the bits
+    // above the index tell names apart.
+    static std::uint32_t Tag(std::size_t hash) noexcept
+    {
+        constexpr unsigned kShift = sizeof(hash) > sizeof(std::uint32_t) ? 32 : 0;
+        return static_cast<std::uint32_t>(hash >> kShift);
+    }
+
     PackageDirectory();
     ~PackageDirectory();
 
@@ -45,7 +55,7 @@ public:
         const Table& table = *mPublished.load(std::memory_order_acquire);
         // Loaded before the slots, so that every slot of these loads is seen.
         const std::uint32_t completed = table.completedLoads.load(std::memory_order_acquire);
-        const FoundPackage found = table.Find(name, Tag(HashName(mSeed, name)));
+        const FoundPackage found = table.Find(name, HashName(mSeed, name));
         return found.load <= completed ? found.package : nullptr;
     }
 
@@ -70,7 +80,7 @@ private:
     // array of them, each read once. bench: GetPackage_hit_shuffled/1000000.
     struct alignas(16) Slot
     {
-        std::atomic<std::uint32_t> tag{0};  // the low bits of the name's hash
+        std::atomic<std::uint32_t> tag{0};  // Tag() of the name's hash
         std::atomic<std::uint32_t> load{0}; // the load that published it
         std::atomic<Package*> package{nullptr};
     };
@@ -87,12 +97,13 @@ private:
         explicit Table(std::size_t size);
         Slot& At(std::size_t index) const { return slots[index]; }
         // Never full, so a walk ends at a free slot at the latest.
-        void Insert(std::uint32_t tag, std::uint32_t load, Package* package, std::memory_order order) const;
-        // The package of that name and the load that published it, whatever that load; a null
-        // package when there is none.
-        [[gnu::always_inline]] FoundPackage Find(std::string_view name, std::uint32_t tag) const noexcept
+        void Insert(std::size_t hash, std::uint32_t load, Package* package, std::memory_order order) const;
+        // The package of that name, whose hash is given, and the load that published it,
+        // whatever that load; a null package when there is none.
+        [[gnu::always_inline]] FoundPackage Find(std::string_view name, std::size_t hash) const noexcept
         {
-            for (std::size_t index = tag & mask;; index = (index + 1) & mask)
+            const std::uint32_t tag = Tag(hash);
+            for (std::size_t index = hash & mask;; index = (index + 1) & mask)
             {
                 const Slot& slot = At(index);
                 Package* const package = slot.package.load(std::memory_order_acquire);
@@ -115,10 +126,6 @@ private:
         std::unique_ptr<Slot[], FreeSlots> slots;
     };
 
-    // The low bits of the hash: the slot's index on a table of any size, which never reaches
-    // 2^32 slots, and the rest tells names of one index apart.
-    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
-
     // Under the lock.
     void GrowFor(std::size_t count);
 
@@ -131,7 +138,8 @@ private:
     std::unique_ptr<Table> mTable;
     std::vector<std::unique_ptr<Table>> mReplaced;
     // What each load published, kept, not freed: the nodes lie among the packages, and freed
-    // they would leave the heap a free fragment beside each.
+    // they would leave the heap a free fragment beside each. The i-th is load i + 1, and its
+    // names' hashes place them anew in a grown table, as a slot keeps too few of the bits.
     std::vector<PackageTable> mLoaded;
     std::size_t mCount = 0;
     std::uint32_t mLoads = 0;

@@ -19,6 +19,5 @@ WYMString* WYMStringMicrosoftAbi::Construct(const char* iText) noexcept
     return new (static_cast<void*>(this)) WYMString(iText);
 }
 
-// GCC emits an inline member only where it is used: these make it emit each one out of line.
-extern const auto kWYMStringGetLengthInChar = &WYMString::GetLengthInChar;
+// GCC emits an inline member only where it is used: this makes it emit it out of line.
 extern const auto kWYMStringGetLengthInBytes = &WYMString::GetLengthInBytes;

@@ -1,6 +1,7 @@
 // Base library string.
 #include "WYMString.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,6 +72,11 @@ WYMString::~WYMString()
 {
     if (mText != mInline)
         FreeText(mText);
+}
+
+int WYMString::GetLengthInChar() const noexcept
+{
+    return mLength > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(mLength);
 }
 
 const char* WYMString::GetText() const noexcept
