@@ -10,7 +10,7 @@ set(CPACK_GENERATOR ZIP)
 # CHANGELOG.md, unless SOURCE_DATE_EPOCH says another, so that the same sources give the same
 # bytes. The upstream tarball, which leaves debian/ out, holds it too. A zip stores that time as
 # the packer's local time too, so the packing runs in UTC.
-file(STRINGS CHANGELOG.md release_line REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9-]+$" LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_line REGEX "^## \\[${PROJECT_VERSION}\\] - [0-9-]+$" LIMIT_COUNT 1)
 if(NOT release_line)
   message(FATAL_ERROR "CHANGELOG.md has no heading \"## [${PROJECT_VERSION}] - DATE\" for the project's version")
 endif()
