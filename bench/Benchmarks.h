@@ -25,6 +25,8 @@ void RegisterCraftedLoadBenchmarks(int rounds);
 // object whose count a hit writes, and a slot that holds the name and the count.
 void LimitTwoLinesShuffled(benchmark::State& state);
 void LimitOneLineShuffled(benchmark::State& state);
-// The two-lines limit on the road of every hit: both names wrapped in the base library's
-// strings, a manager taken, initialised and released around it.
+// The two-lines limit on the road of every hit, in the interfaces' shapes: an entry that the
+// host calls, both names wrapped in the base library's strings, a manager handed out through
+// a pointer, initialised, looked up through and released, and the object released by the
+// caller through its interface.
 void LimitRoadShuffled(benchmark::State& state);

@@ -3,9 +3,10 @@
 // one whose slot points to an object holding the count and, a line away, the name (the two
 // lines a dictionary hit reads, as the caller's reference is taken and released on the object
 // it holds), and one whose slot holds the name's bytes and the count itself (one line, as
-// flat_hash_map's slot holds its key and value). The road's limit adds to the first what every
-// hit of the library must also do.
+// flat_hash_map's slot holds its key and value). Here too the component of the road's limit
+// (LimitRoad.cpp), whose look-up is the first's.
 #include "Benchmarks.h"
+#include "LimitComponent.h"
 #include "PackageFiles.h"
 #include "ShuffledHits.h"
 
@@ -31,8 +32,11 @@ namespace
 {
 constexpr std::size_t kNameBytes = 16; // every benchmark name is shorter
 
-struct alignas(kCacheLine) Object
+// Its interface's pointer shares the count's line, as a package's does.
+struct alignas(kCacheLine) Object final : LimitObject
 {
+    long Release() override { return count.fetch_sub(1) - 1; }
+
     std::atomic<long> count{1};
     alignas(kCacheLine) char name[kNameBytes] = {};
 };
@@ -113,32 +117,37 @@ long TakeAndDrop(const Tables& tables, std::string_view name)
     }
 }
 
-// The least of a manager: one that lives as long as the process, so that taking it and
-// releasing it count nothing, called through its interface as a component's.
-class LimitManager
-{
-public:
-    virtual long Init(int mode) = 0;
-    virtual unsigned long Release() = 0;
-
-protected:
-    ~LimitManager() = default;
-};
-
 class ProcessManager final : public LimitManager
 {
 public:
     long Init(int) override { return 0; }
+    long Find(const WYMString& name, LimitObject** out) override
+    {
+        const std::string_view text(name.GetText(), name.GetLengthInBytes());
+        const std::uint64_t hash = Hash(text);
+        for (std::size_t index = hash & mTables->mask;; index = (index + 1) & mTables->mask)
+        {
+            const PointingSlot& slot = mTables->pointing[index];
+            if (slot.hash == hash && SameName({slot.object->name, text.size()}, text))
+            {
+                slot.object->count.fetch_add(1);
+                *out = slot.object;
+                return 0;
+            }
+        }
+    }
     unsigned long Release() override { return 1; }
+
+    void Use(const Tables& tables) { mTables = &tables; }
+
+private:
+    const Tables* mTables = nullptr;
 };
 
-// Opaque to the caller, as the component's entry point is in another module.
-[[gnu::noinline]] LimitManager* TakeManager()
+ProcessManager& TheManager()
 {
     static ProcessManager manager;
-    LimitManager* taken = &manager;
-    benchmark::DoNotOptimize(taken);
-    return taken;
+    return manager;
 }
 
 const Tables& TablesOf(std::size_t count)
@@ -158,20 +167,15 @@ void LimitTwoLinesShuffled(benchmark::State& state)
     RotateShuffled(state, [&](const std::string& name) { return TakeAndDrop(tables, name); });
 }
 
-void LimitRoadShuffled(benchmark::State& state)
+long TakeLimitManager(LimitManager** out)
 {
-    const Tables& tables = TablesOf(static_cast<std::size_t>(state.range(0)));
-    const std::string fileName = PackagesFileName(static_cast<std::size_t>(state.range(0)));
-    RotateShuffled(state, [&](const std::string& name) {
-        const WYMString packageName(name.c_str());
-        const WYMString file(fileName.c_str());
-        LimitManager* const manager = TakeManager();
-        long count = 0;
-        if (manager->Init(1) >= 0 && packageName.GetLengthInChar() != 0)
-            count = TakeAndDrop(tables, {packageName.GetText(), packageName.GetLengthInBytes()});
-        manager->Release();
-        return count;
-    });
+    *out = &TheManager();
+    return 0;
+}
+
+void UseLimitTables(std::size_t count)
+{
+    TheManager().Use(TablesOf(count));
 }
 
 void LimitOneLineShuffled(benchmark::State& state)
