@@ -103,7 +103,7 @@ part memcheck after:shuffled -- bash scripts/test-memcheck.sh
 leg sanitizers "every test under AddressSanitizer with UndefinedBehaviorSanitizer, and under ThreadSanitizer"
 part asan -- bash scripts/test-sanitizers.sh asan
 part tsan -- bash scripts/test-sanitizers.sh tsan
-leg reproducible "the release artifacts built twice, the second under another path, time, time zone, locale, umask and user, and compared"
+leg reproducible "the release artifacts built twice, the second under another path, file system, time, time zone, locale, umask and user, and compared"
 part reproducible-1 -- bash scripts/test-reproducible.sh first
 part reproducible-2 -- bash scripts/test-reproducible.sh second
 part reproducible needs:reproducible-1 needs:reproducible-2 -- bash scripts/test-reproducible.sh compare
