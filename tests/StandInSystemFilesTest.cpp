@@ -5,6 +5,10 @@
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
+#ifndef _WIN32
+#include "BlockedIn.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -416,18 +421,22 @@ TEST(StandInSystemFilesTest, ANamedPipeIsNeverOpenedHoweverSpelled)
 TEST(StandInSystemFilesTest, AFifoWriterWaitingForAReaderGoesOnWaiting)
 {
     const Pipe pipe;
+    const char* const path = pipe.Path().c_str();
     std::atomic<bool> opened{false};
+    std::promise<pid_t> writerId;
     std::thread writer([&] {
-        const int written = open(pipe.Path().c_str(), O_WRONLY | O_CLOEXEC);
+        writerId.set_value(gettid());
+        const int written = open(path, O_WRONLY | O_CLOEXEC);
         opened = true;
         close(written);
     });
-    // Time for the writer to reach its open; should it come later, the test proves less.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const pid_t writerTid = writerId.get_future().get();
+    EXPECT_TRUE(WaitUntilBlockedIn(writerTid, "its open of the FIFO", OpenOf(path)));
     testing::internal::CaptureStderr();
     EXPECT_LT(LoadFile(pipe.Path()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), pipe.Path() + ": is not a regular file\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A reader's open wakes the writer before the open returns: let go, it is out of its open.
+    EXPECT_TRUE(OpenOf(path)(CallOf(writerTid))) << "the writer was let go";
     EXPECT_FALSE(opened) << "the writer was let go";
 
     const int reader = open(pipe.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

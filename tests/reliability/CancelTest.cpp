@@ -1,5 +1,6 @@
 // A thread cancelled inside a request ends as cancelled: the process goes on, nothing stays
 // locked or half loaded, and the callers that waited on its load get a result.
+#include "BlockedIn.h"
 #include "StalledStandardError.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
@@ -8,10 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <pthread.h>
@@ -39,6 +39,13 @@ public:
 
     void Cancel() const { EXPECT_EQ(pthread_cancel(mThread), 0); }
 
+    // Waits until the thread is blocked in a call that `is` accepts, where it is to be cancelled.
+    template <class Call>
+    testing::AssertionResult WaitUntilIn(const char* what, Call is) const
+    {
+        return WaitUntilBlockedIn(mId.get(), what, is);
+    }
+
     // Whether the thread ended as cancelled.
     bool Join()
     {
@@ -51,21 +58,18 @@ public:
 private:
     static void* Run(void* self)
     {
-        static_cast<RequestThread*>(self)->mRequest();
+        auto* const thread = static_cast<RequestThread*>(self);
+        thread->mStarted.set_value(gettid());
+        thread->mRequest();
         return nullptr;
     }
 
     std::function<void()> mRequest;
+    std::promise<pid_t> mStarted;
+    std::shared_future<pid_t> mId = mStarted.get_future().share();
     pthread_t mThread{};
     bool mJoined = false;
 };
-
-// Time for a thread to reach the write or the wait it is meant to be cancelled in; should it
-// come later, it is cancelled at an earlier point, and the test proves less but still holds.
-void LetItReachItsWait()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-}
 
 void ReleaseIfAny(IUnknown* object)
 {
@@ -131,11 +135,12 @@ TEST(StandInCancelTest, ALoadCancelledMidwayEndsForItsWaitersAndIsReadAfresh)
 
     StalledStandardError stalled;
     RequestThread loader([&] { LoadFile(clashing.Path()); });
-    LetItReachItsWait();
+    EXPECT_TRUE(loader.WaitUntilIn("the diagnostic's write", WriteTo(STDERR_FILENO)));
     RequestThread cancelledWaiter([&] { LoadFile(clashing.Path()); });
     std::atomic<HRESULT> waited{S_OK};
     RequestThread waiter([&] { waited = LoadFile(clashing.Path()); });
-    LetItReachItsWait();
+    EXPECT_TRUE(cancelledWaiter.WaitUntilIn("the wait for the load", ConditionWait));
+    EXPECT_TRUE(waiter.WaitUntilIn("the wait for the load", ConditionWait));
 
     cancelledWaiter.Cancel();
     EXPECT_TRUE(cancelledWaiter.Join()) << "the waiter";

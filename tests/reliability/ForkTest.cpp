@@ -1,13 +1,14 @@
 // A child forked while a load is in progress has none of the threads of that load: it reads
 // the file afresh, and no lock of theirs holds it up.
+#include "BlockedIn.h"
 #include "StalledStandardError.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -51,10 +52,18 @@ TEST(StandInForkTest, AChildLoadsTheFileWhoseLoadWasInProgressAndAnyOther)
 
     StalledStandardError stalled;
     // One thread reads the file, whose diagnostic then waits, and another waits for that load.
-    std::thread loader([&] { LoadFile(clashing.Path()); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    std::thread waiter([&] { LoadFile(clashing.Path()); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::promise<pid_t> loaderId;
+    std::thread loader([&] {
+        loaderId.set_value(gettid());
+        LoadFile(clashing.Path());
+    });
+    EXPECT_TRUE(WaitUntilBlockedIn(loaderId.get_future().get(), "the diagnostic's write", WriteTo(STDERR_FILENO)));
+    std::promise<pid_t> waiterId;
+    std::thread waiter([&] {
+        waiterId.set_value(gettid());
+        LoadFile(clashing.Path());
+    });
+    EXPECT_TRUE(WaitUntilBlockedIn(waiterId.get_future().get(), "the wait for the load", ConditionWait));
 
     const pid_t child = fork();
     if (child == 0)

@@ -4,6 +4,7 @@
 #include "TempFile.h"
 
 #ifndef _WIN32
+#include "BlockedIn.h"
 #include "StalledStandardError.h"
 #endif
 
@@ -28,10 +29,12 @@ TEST(StandInStalledDiagnosticTest, HoldsUpNoOtherLoadNorLookUp)
     const TempFile other("other", "package Stalled other\n");
 
     StalledStandardError stalled;
-    std::thread failing([&] { EXPECT_LT(LoadFile(clashing.Path()), 0); });
-    // Time for the failed load to reach its write; should it come later, the test proves less
-    // but still holds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::promise<pid_t> failingId;
+    std::thread failing([&] {
+        failingId.set_value(gettid());
+        EXPECT_LT(LoadFile(clashing.Path()), 0);
+    });
+    EXPECT_TRUE(WaitUntilBlockedIn(failingId.get_future().get(), "the diagnostic's write", WriteTo(STDERR_FILENO)));
     auto meanwhile =
         std::async(std::launch::async, [&] { return LoadFile(other.Path()) == S_OK && HasPackage("Mechanical"); });
     const bool finished = meanwhile.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
