@@ -1,11 +1,13 @@
 // When a file's state shows every change: only then is a failure to load it remembered, and the
-// file read once. Through the dictionary, tests/StandInSystemFilesTest.cpp shows the same.
+// file read once. Through the dictionary, tests/StandInSystemFilesTest.cpp shows the same. And
+// which identities are one file, as the loaded files are kept by them.
 #include "files/FileIdentity.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
+#include <unordered_set>
 
 namespace
 {
@@ -80,4 +82,22 @@ INSTANTIATE_TEST_SUITE_P(FileState, ChangedRecentlyTest,
                              TimesCase{"WrittenAMomentAhead", {50 * kMillisecond}, {-kDay}, true},
                              TimesCase{"CoarseAndSecondsAhead", {2 * kSecond, true}, {2 * kSecond, true}, true}),
                          [](const testing::TestParamInfo<TimesCase>& info) { return info.param.name; });
+
+// Files that differ in one part of their identity alone are two files: a file system that gives
+// a deleted file's number to a new one, two volumes with one number, two halves of a file ID.
+TEST(FileIdentityTest, IdentitiesThatDifferInAnyPartAreTwoFiles)
+{
+    using qtxidic_stand_in::FileIdentity;
+    const FileIdentity file{1, 2, 3, 4};
+    const FileIdentity others[] = {{9, 2, 3, 4}, {1, 9, 3, 4}, {1, 2, 9, 4}, {1, 2, 3, 9}};
+    std::unordered_set<FileIdentity, qtxidic_stand_in::FileIdentityHash> files{file};
+    for (const FileIdentity& other : others)
+    {
+        EXPECT_FALSE(other == file);
+        EXPECT_EQ(files.count(other), 0U);
+        files.insert(other);
+    }
+    EXPECT_EQ(files.size(), 5U);
+    EXPECT_EQ(files.count(FileIdentity{1, 2, 3, 4}), 1U);
+}
 } // namespace

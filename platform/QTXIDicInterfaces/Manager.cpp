@@ -121,7 +121,7 @@ HRESULT STDMETHODCALLTYPE Manager::LoadPackage(const WYMString& iFileName, int i
     }
 }
 
-HRESULT Manager::Load(const std::string& fileName)
+HRESULT Manager::Load(const char* fileName)
 {
     // Found before anything else, so that a file is known by what it is, not by its name: a
     // file already loaded, or failed as it still is, is found, and not read.
@@ -191,7 +191,7 @@ bool Manager::OtherLocksFree() const
 }
 
 HRESULT Manager::ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                                const std::string& fileName, bool& lasting)
+                                const char* fileName, bool& lasting)
 {
     PackageFileParser parser(fileName);
     PackageTable packages;
@@ -234,14 +234,19 @@ void Manager::RememberFailure(const FileIdentity& identity, const FileState& sta
 
 HRESULT Manager::Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict)
 {
-    // Made before publishing, so that nothing can fail after it. The file joins the loaded ones
-    // under the lock that its packages are published under: a child forked in between would
-    // have them published but the file not loaded, and refuse its packages as defined already.
-    std::set<FileIdentity> loaded{identity};
+    // The file joins the loaded ones under the lock that its packages are published under: a
+    // child forked in between would have them published but the file not loaded, and refuse its
+    // packages as defined already. It joins first, and leaves again however publishing fails.
     const auto lock = lock_seam::Take(mLoading, lock_seam::Lock::kLoading);
-    if (!mPackages.Publish(packages, conflict.parsed, conflict.defined))
+    const auto loaded = mLoadedFiles.insert(identity).first;
+    bool published = false;
+    const AtScopeEnd leaveUnlessPublished([&] {
+        if (!published)
+            mLoadedFiles.erase(loaded);
+    });
+    published = mPackages.Publish(packages, conflict.parsed, conflict.defined);
+    if (!published)
         return E_FAIL;
-    mLoadedFiles.insert(loaded.extract(loaded.begin()));
     mFailedFiles.erase(identity);
     return S_OK;
 }

@@ -13,8 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <string>
+#include <unordered_set>
 
 namespace qtxidic_stand_in
 {
@@ -71,13 +70,15 @@ private:
         HRESULT result = E_FAIL;
     };
 
-    HRESULT Load(const std::string& fileName);
+    // fileName is the caller's text, read where it lies: the one copy a load makes is the one
+    // its packages share.
+    HRESULT Load(const char* fileName);
     // As the process exits: whether the directory's and the line pool's locks are free, so
     // that no thread the exit ended holds one.
     bool OtherLocksFree() const;
     // lasting tells whether a failure is the file's own, to be remembered.
     HRESULT ReadAndPublish(const FileIdentity& identity, const FileState& state, PackageFileReader& file,
-                           const std::string& fileName, bool& lasting);
+                           const char* fileName, bool& lasting);
     void EndLoad(const FileIdentity& identity, LoadInProgress& load, HRESULT result);
     void RememberFailure(const FileIdentity& identity, const FileState& state);
     // All or nothing: on failure the dictionary is as before. When packages of the file are
@@ -97,7 +98,7 @@ private:
     // Windows process exits it is told nothing, its waiters ended.
     std::condition_variable mLoadEnded;
     PackageDirectory mPackages;
-    std::set<FileIdentity> mLoadedFiles;
+    std::unordered_set<FileIdentity, FileIdentityHash> mLoadedFiles;
     // Each file that failed to load, as it was then: it is read again once it has changed.
     std::map<FileIdentity, FileState> mFailedFiles;
     std::map<FileIdentity, std::shared_ptr<LoadInProgress>> mLoadsInProgress;

@@ -33,7 +33,7 @@ PackageFileReader::Outcome PackageFileReader::Failed(PackageFileError& error, Ou
     return outcome;
 }
 
-PackageFileReader::PackageFileReader(const std::string& fileName) : mFile(OpenedFile::Open(fileName, mOpenError)) {}
+PackageFileReader::PackageFileReader(const char* fileName) : mFile(OpenedFile::Open(fileName, mOpenError)) {}
 
 PackageFileReader::~PackageFileReader() = default;
 

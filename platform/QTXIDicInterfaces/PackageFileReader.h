@@ -21,7 +21,7 @@ public:
     // Opens the file: for reading only once it is known to be regular, so that a FIFO, a device
     // or a socket never is; on Windows a name the system takes for a device or a pipe is not
     // opened at all.
-    explicit PackageFileReader(const std::string& fileName);
+    explicit PackageFileReader(const char* fileName);
     ~PackageFileReader();
 
     PackageFileReader(const PackageFileReader&) = delete;

@@ -2,7 +2,9 @@
 // whether that state shows every change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <tuple>
 
 namespace qtxidic_stand_in
@@ -23,6 +25,24 @@ struct FileIdentity
     {
         return std::tie(volume, index, indexHigh, born) <
                std::tie(other.volume, other.index, other.indexHigh, other.born);
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return volume == other.volume && index == other.index && indexHigh == other.indexHigh && born == other.born;
+    }
+};
+
+// For the loaded files, which a host adds to by the thousand: a look-up costs as much at the
+// last as at the first. The numbers are the system's, not a caller's, so no key is needed.
+struct FileIdentityHash
+{
+    std::size_t operator()(const FileIdentity& identity) const noexcept
+    {
+        constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+        std::uint64_t hash = identity.index;
+        for (const std::uint64_t part : {identity.volume, identity.indexHigh, identity.born})
+            hash = (hash ^ part) * kOdd;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
     }
 };
 

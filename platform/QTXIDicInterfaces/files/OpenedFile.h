@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <system_error>
 
 namespace qtxidic_stand_in
@@ -29,7 +28,7 @@ public:
     // file; null with error empty for a name that the system takes for no file at all (a device,
     // a pipe), which is refused before it is opened. Every other program may still read, write,
     // rename or delete the file meanwhile.
-    static std::unique_ptr<OpenedFile> Open(const std::string& name, std::error_code& error);
+    static std::unique_ptr<OpenedFile> Open(const char* name, std::error_code& error);
 
     // The time now, in the units and from the origin of the times in FileState: nanoseconds.
     static std::uint64_t Now();

@@ -95,13 +95,13 @@ bool KernelOpensRegularFilesOnly()
 // /proc/self/fd (bench/load-costs.sh). -1 for any other kind, for no file, on any failure, and
 // where the kernel cannot. O_LARGEFILE, which open adds by itself, opens a file of 2 GiB or more
 // on a 32-bit kernel.
-int OpenIfRegular(const std::string& name)
+int OpenIfRegular(const char* name)
 {
     static const bool offered = KernelOpensRegularFilesOnly();
     if (!offered)
         return -1;
     return static_cast<int>(Retried(
-        [&] { return OpenAt2(AT_FDCWD, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
+        [&] { return OpenAt2(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
 }
 
 class PosixFile final : public OpenedFile
@@ -110,11 +110,11 @@ public:
     // A regular file opened for reading at once where the kernel can. Otherwise, and whenever
     // that fails, as the one call does not tell why, the file is only found: a path descriptor
     // reads nothing and opens no FIFO or device, and the kind and errors are told from it.
-    explicit PosixFile(const std::string& name) : mRead(OpenIfRegular(name)), mUnread(mRead.IsValid())
+    explicit PosixFile(const char* name) : mRead(OpenIfRegular(name)), mUnread(mRead.IsValid())
     {
         if (mUnread)
             return;
-        mPath.Reset(Retried([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); }));
+        mPath.Reset(Retried([&] { return ::open(name, O_PATH | O_CLOEXEC); }));
         if (!mPath.IsValid())
             mOpenError = LastCallsError();
     }
@@ -205,7 +205,7 @@ private:
 };
 } // namespace
 
-std::unique_ptr<OpenedFile> OpenedFile::Open(const std::string& name, std::error_code& error)
+std::unique_ptr<OpenedFile> OpenedFile::Open(const char* name, std::error_code& error)
 {
     auto file = std::make_unique<PosixFile>(name);
     error = file->OpenError();

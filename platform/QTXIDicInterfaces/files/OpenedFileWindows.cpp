@@ -67,7 +67,7 @@ std::uint64_t Time(const FILETIME& time)
 }
 
 // Names are narrow strings in a code page; the wide ones reach every path.
-bool Widen(const std::string& name, unsigned codePage, std::wstring& wide)
+bool Widen(std::string_view name, unsigned codePage, std::wstring& wide)
 {
     if (name.empty())
         return true;
@@ -216,7 +216,7 @@ WindowsName ClassifyNarrowName(const std::string& name, unsigned codePage)
     return Classify(wide, FullPath(wide));
 }
 
-std::unique_ptr<OpenedFile> OpenedFile::Open(const std::string& name, std::error_code& error)
+std::unique_ptr<OpenedFile> OpenedFile::Open(const char* name, std::error_code& error)
 {
     // Names are narrow strings in the process's code page, checked as the system reads them.
     std::wstring wide;
