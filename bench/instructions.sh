@@ -28,13 +28,16 @@ count() {
   local bin="$2/bin"
   "$compiler" -O2 -std=c++17 -I"$1/ZELDicMacro" -I"$1/platform" "$root/bench/HitInstructions.cpp" -L"$bin" \
     -lZELDicMacro -lQTXIDicInterfaces -lVELLIB -Wl,-rpath,"$bin" -o "$2/zeldic-hit-instructions"
-  local counted total
+  local counted total run
   for counted in CountedHits CountedElementHits; do
-    # A file name of fewer than 16 bytes, which the caller's string holds without a heap block.
-    total=$(cd "$root/examples" && valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
-      --toggle-collect="*$counted*" "$2/zeldic-hit-instructions" sample.pkg "$hits" 2>&1 |
-      sed -n 's/.*Collected : //p')
-    echo $(( total / hits ))
+    # The least of three runs: each process draws its own key, which in about one run of
+    # sixteen puts another name's slot before the name's, a step more on every hit.
+    for run in 1 2 3; do
+      # A file name of fewer than 16 bytes, which the caller's string holds without a heap block.
+      (cd "$root/examples" && valgrind --tool=callgrind --callgrind-out-file=/dev/null --collect-atstart=no \
+        --toggle-collect="*$counted*" "$2/zeldic-hit-instructions" sample.pkg "$hits" 2>&1 |
+        sed -n 's/.*Collected : //p')
+    done | sort -n | head -n 1 | awk -v hits="$hits" '{ print int($1 / hits) }'
   done
 }
 

@@ -43,29 +43,32 @@ void CopyShort(char* to, const char* from, std::size_t size)
 {
     std::free(text);
 }
-} // namespace
 
-WYMString::WYMString(const char* iText) noexcept : mText(mInline)
+// A long text, of length bytes, copied to the heap: to then points to the copy. Out of memory
+// leaves the string empty, to its inline text, rather than throwing out of a constructor that
+// callers treat as infallible. Out of line, so that the constructor of a short text saves and
+// restores only the two registers its own path needs. bench/instructions.sh: GetPackage.
+[[gnu::noinline]] void CopyLong(const char* text, char*& to, std::size_t& length)
 {
-    const char* text = iText ? iText : "";
-    const std::size_t length = std::strlen(text);
-    if (length <= kInlineCapacity)
-    {
-        CopyShort(mInline, text, length + 1);
-        mLength = length;
-        return;
-    }
-    // Out of memory leaves the string empty rather than throwing out of a constructor that
-    // callers treat as infallible.
     char* const copy = static_cast<char*>(std::malloc(length + 1));
     if (!copy)
     {
-        mInline[0] = '\0';
+        to[0] = '\0';
+        length = 0;
         return;
     }
     std::memcpy(copy, text, length + 1);
-    mText = copy;
-    mLength = length;
+    to = copy;
+}
+} // namespace
+
+WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(std::strlen(iText ? iText : ""))
+{
+    const char* const text = iText ? iText : "";
+    if (mLength <= kInlineCapacity)
+        CopyShort(mInline, text, mLength + 1);
+    else
+        CopyLong(text, mText, mLength);
 }
 
 WYMString::~WYMString()

@@ -41,7 +41,8 @@ template <class Word>
 template <class Word>
 struct State : SipWords<Word>
 {
-    explicit State(const SipWords<Word>& seed) : SipWords<Word>(seed) {}
+    // Word by word: a copy of the whole seed went through the stack. bench/instructions.sh.
+    explicit State(const SipWords<Word>& seed) : SipWords<Word>{seed.v0, seed.v1, seed.v2, seed.v3} {}
 
     // Unrolled at compile time: -O2 would keep the finishing rounds a loop with a counter.
     // bench/instructions.sh -O2: both hits.
