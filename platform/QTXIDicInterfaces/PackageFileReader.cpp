@@ -12,8 +12,10 @@ namespace qtxidic_stand_in
 {
 namespace
 {
-// In large blocks: a character at a time costs more than parsing the file.
-// bench/load-costs.sh: instructions per element line.
+// In large blocks: a character at a time costs more than parsing the file. A file smaller than
+// a block takes a block one byte larger than the file, so that its one read shows its end: a
+// block of the full size made a small file's load a tenth slower. bench/load-costs.sh:
+// instructions per element line, and a small file's load against the block loader's.
 constexpr std::size_t kBlockBytes = 1 << 16;
 
 bool Fail(PackageFileError& error, std::string what)
@@ -89,14 +91,16 @@ bool PackageFileReader::Read(PackageFileParser& parser, const FileState& identif
         return Fail(error, "cannot open the file: ", failed);
     Digest first;
     Digest second;
-    const std::unique_ptr<char[]> block(new char[kBlockBytes]);
-    Outcome outcome = ReadOnce(block.get(), &parser, identified, recent ? &first : nullptr, error, UINT64_MAX);
+    const auto blockBytes = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, identified.size + 1));
+    const std::unique_ptr<char[]> block(new char[blockBytes]);
+    const Block buffer{block.get(), blockBytes};
+    Outcome outcome = ReadOnce(buffer, &parser, identified, recent ? &first : nullptr, error, UINT64_MAX);
     if (recent && (outcome == Outcome::Read || outcome == Outcome::FaultInTheBytes))
     {
         // As far as the parser went: to the end, or to the block of its first fault.
         const std::uint64_t limit = outcome == Outcome::Read ? UINT64_MAX : first.Bytes();
         PackageFileError again;
-        const Outcome reread = ReadOnce(block.get(), nullptr, identified, &second, again, limit);
+        const Outcome reread = ReadOnce(buffer, nullptr, identified, &second, again, limit);
         if (reread == Outcome::CallFailed || reread == Outcome::MadeAsRead)
         {
             outcome = reread;
@@ -119,7 +123,7 @@ bool PackageFileReader::InState(const FileState& identified) const
 }
 
 // From the first byte into parser, or for the digest alone without one, up to limit bytes.
-PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileParser* parser,
+PackageFileReader::Outcome PackageFileReader::ReadOnce(const Block& block, PackageFileParser* parser,
                                                        const FileState& identified, Digest* digest,
                                                        PackageFileError& error, std::uint64_t limit)
 {
@@ -128,8 +132,8 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
     for (std::uint64_t read = 0;;)
     {
         std::size_t got = 0;
-        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, limit - read));
-        if (const std::error_code failed = size == 0 ? std::error_code() : mFile->ReadSome(block, size, got))
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(block.size, limit - read));
+        if (const std::error_code failed = size == 0 ? std::error_code() : mFile->ReadSome(block.bytes, size, got))
             return Failed(error, Outcome::CallFailed, "cannot read the file: " + failed.message());
         read += got;
         // More than its size: a file written to meanwhile, or, where its state shows no change,
@@ -138,7 +142,7 @@ PackageFileReader::Outcome PackageFileReader::ReadOnce(char* block, PackageFileP
             return InState(identified)
                        ? Failed(error, Outcome::MadeAsRead, "holds more than its size says: a file made as it is read")
                        : Failed(error, Outcome::Changed, "changed while it was read");
-        const std::string_view bytes(block, got);
+        const std::string_view bytes(block.bytes, got);
         if (digest)
             digest->Add(bytes);
         const bool fed = got != 0 && (!parser || parser->Feed(bytes, error));

@@ -6,6 +6,7 @@
 #include "files/FileIdentity.h"
 #include "files/OpenedFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,7 +54,13 @@ private:
     static Outcome Failed(PackageFileError& error, Outcome outcome, std::string what);
     // Whether the file is in the state it was identified in; false where that cannot be told.
     bool InState(const FileState& identified) const;
-    Outcome ReadOnce(char* block, PackageFileParser* parser, const FileState& identified, Digest* digest,
+    // Where a read puts its bytes.
+    struct Block
+    {
+        char* bytes;
+        std::size_t size;
+    };
+    Outcome ReadOnce(const Block& block, PackageFileParser* parser, const FileState& identified, Digest* digest,
                      PackageFileError& error, std::uint64_t limit);
 
     std::error_code mOpenError;        // why it was not opened; set as mFile is made
