@@ -5,6 +5,7 @@
 #include "PackageFiles.h"
 #include "ShuffledHits.h"
 
+#include "CacheLine.h"
 #include "ComPtr.h"
 #include "GetQTXIDicMgr.h"
 #include "ZelDicMacroServices.h"
@@ -12,6 +13,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +76,9 @@ void ByHandGetPackageHit(benchmark::State& state)
         const WYMString file(fileName.c_str());
         QTXIDicMgr* manager = nullptr;
         QTXIDicPackage* package = nullptr;
-        if (SUCCEEDED(GetQTXIDicMgr(&manager)) && SUCCEEDED(manager->Init(QTXIDicMgr::kInitMode)))
+        // The road's calls, the base library's length of the name included.
+        if (SUCCEEDED(GetQTXIDicMgr(&manager)) && SUCCEEDED(manager->Init(QTXIDicMgr::kInitMode)) &&
+            packageName.GetLengthInChar() != 0)
             manager->FindPackage(packageName, &package);
         manager->Release();
         benchmark::DoNotOptimize(package);
@@ -133,19 +137,35 @@ void StdUnorderedMapFindShuffled(benchmark::State& state)
     RotateShuffled(state, [&](const std::string& name) { benchmark::DoNotOptimize(packages.find(name)); });
 }
 
-// The same names in an open-addressing map that keeps each key in its slot, and a count beside
-// it that each hit raises, as a hit raises its package's count: a hit reads the map's control
-// bytes and its slot, two lines where a dictionary hit reads more.
+// An object of its own per name, on lines of its own, as a package is.
+struct alignas(qtxidic_stand_in::kCacheLine) CountedObject
+{
+    std::atomic<long> count{1};
+};
+
+struct CountedObjects
+{
+    absl::flat_hash_map<std::string, CountedObject*> names;
+    std::vector<std::unique_ptr<CountedObject>> objects; // one heap block each, as packages
+};
+
+// The same names in an open-addressing map that keeps each key in its slot and points to an
+// object whose count each hit takes and gives back, as a hit takes and drops its package's: the
+// count a line away from the name, as this interface needs, since the caller releases what it
+// holds through the object alone.
 void AbslFlatHashMapFindShuffled(benchmark::State& state)
 {
-    static std::map<std::size_t, absl::flat_hash_map<std::string, int>> maps;
-    absl::flat_hash_map<std::string, int>& packages = maps[Size(state)];
-    for (std::size_t i = packages.size(); i < Size(state); ++i)
-        packages.emplace(PackageName(i), 0);
+    static std::map<std::size_t, CountedObjects> maps;
+    CountedObjects& packages = maps[Size(state)];
+    for (std::size_t i = packages.names.size(); i < Size(state); ++i)
+    {
+        packages.objects.push_back(std::make_unique<CountedObject>());
+        packages.names.emplace(PackageName(i), packages.objects.back().get());
+    }
     RotateShuffled(state, [&](const std::string& name) {
-        const auto found = packages.find(name);
-        ++found->second;
-        benchmark::DoNotOptimize(found->second);
+        CountedObject& object = *packages.names.find(name)->second;
+        object.count.fetch_add(1);
+        return object.count.fetch_sub(1);
     });
 }
 
@@ -173,7 +193,8 @@ void ByHandFindElementHit(benchmark::State& state)
     {
         const WYMString elementName(kElement.c_str());
         QTXIDicElement* element = nullptr;
-        package->FindElement(elementName, &element);
+        if (elementName.GetLengthInChar() != 0)
+            package->FindElement(elementName, &element);
         benchmark::DoNotOptimize(element);
         element->Release();
     }

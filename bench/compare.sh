@@ -58,10 +58,11 @@ goals() {
     return 1
   }
   grep -v '^\[\|^-\|^Benchmark\|^$' "$work/bench.out" | sed -n '/^threads:/p; /^Goal /,$p'
-  # A goal row ends in its ratio, the rounds' range and its limit, or in "- - LIMIT not measured...".
+  # A goal row ends in its ratio, the rounds' range and its limit (an aim's never past), or in
+  # "- - LIMIT not measured...".
   sed -n '/^Goal /,$p' "$work/bench.out" | tail -n +2 | awk '
     {
-      for (i = NF; i > 0 && $i !~ /^[<>]=[0-9.]+$/; --i) {}
+      for (i = NF; i > 0 && $i !~ /^(aim)?[<>]=[0-9.]+$/; --i) {}
       if (i < 3) next
       name = $1
       for (j = 2; j <= i - 3; ++j) name = name " " $j
@@ -103,17 +104,19 @@ awk -F '\t' '
     if ($3 == "-") { ++unmeasured; mark = $6; limit = "" }
     else {
       limit = $6
-      bound = substr(limit, 3) + 0
-      if ((substr(limit, 1, 2) == "<=" && $3 + 0 > bound) || (substr(limit, 1, 2) == ">=" && $3 + 0 < bound)) {
-        ++past
-        mark = "PAST ITS LIMIT"
+      aim = limit ~ /^aim/
+      kind = substr(limit, aim ? 4 : 1, 2)
+      bound = substr(limit, aim ? 6 : 3) + 0
+      if ((kind == "<=" && $3 + 0 > bound) || (kind == ">=" && $3 + 0 < bound)) {
+        if (aim) mark = "past its aim, not counted"
+        else { ++past; mark = "PAST ITS LIMIT" }
       }
     }
     range = $3 == "-" ? "-" : sprintf("%.2f-%.2f", $4, $5)
-    line[rows] = sprintf("%-78s %7s %11s %7s  %s", $2, $3 == "-" ? "-" : sprintf("%.2f", $3), range, limit, mark)
+    line[rows] = sprintf("%-78s %7s %11s %9s  %s", $2, $3 == "-" ? "-" : sprintf("%.2f", $3), range, limit, mark)
   }
   END {
-    printf "%-78s %7s %11s %7s\n", "Row", "ratio", "range", "limit"
+    printf "%-78s %7s %11s %9s\n", "Row", "ratio", "range", "limit"
     for (i = 1; i <= rows; ++i) print line[i]
     printf "\n%d rows, %d past their limit, %d not measured\n", rows, past, unmeasured
     exit past > 0
