@@ -6,8 +6,8 @@
 # ratios on x86-64, on i386 and under Wine, the benchmark program's goals (look-ups, shuffled
 # hits, loads, threads, allocations) and the peak memory of loads. Ends with one table of every
 # row's ratio, the range of what went into it and its limit, marks and counts the rows past
-# their limit, and fails when any is, or when a script failed. Builds and timings take the CPUs
-# of bench/common.sh.
+# their limit (marks but does not count those short of an aim), and fails when any is, or when a
+# script failed. Builds and timings take the CPUs of bench/common.sh.
 #   bash bench/compare.sh REVISION [PAIRS]
 set -uo pipefail
 source "$(dirname "$0")/../scripts/common.sh"
