@@ -13,9 +13,9 @@ namespace qtxidic_stand_in
 namespace
 {
 // In large blocks: a character at a time costs more than parsing the file. A file smaller than
-// a block takes a block one byte larger than the file, so that its one read shows its end: a
-// block of the full size made a small file's load a tenth slower. bench/load-costs.sh:
-// instructions per element line, and a small file's load against the block loader's.
+// a block takes a block one byte larger than itself, so that its one read still shows its end
+// and a small file's load takes no 64 KiB of the heap. bench/load-costs.sh: instructions per
+// element line, and a small file's load against the block loader's.
 constexpr std::size_t kBlockBytes = 1 << 16;
 
 bool Fail(PackageFileError& error, std::string what)

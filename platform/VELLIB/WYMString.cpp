@@ -45,8 +45,8 @@ void CopyShort(char* to, const char* from, std::size_t size)
 }
 
 // A long text, of length bytes, copied to the heap: to then points to the copy. Out of memory
-// leaves the string empty, to its inline text, rather than throwing out of a constructor that
-// callers treat as infallible. Out of line, so that the constructor of a short text saves and
+// empties the inline text that to points to and sets length to 0, rather than throwing out of a
+// constructor that callers treat as infallible. Out of line, so that the constructor of a short text saves and
 // restores only the two registers its own path needs. bench/instructions.sh: GetPackage.
 [[gnu::noinline]] void CopyLong(const char* text, char*& to, std::size_t& length)
 {
