@@ -100,8 +100,8 @@ int OpenIfRegular(const char* name)
     static const bool offered = KernelOpensRegularFilesOnly();
     if (!offered)
         return -1;
-    return static_cast<int>(Retried(
-        [&] { return OpenAt2(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
+    return static_cast<int>(
+        Retried([&] { return OpenAt2(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
 }
 
 class PosixFile final : public OpenedFile

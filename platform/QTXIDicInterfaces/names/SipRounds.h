@@ -13,6 +13,10 @@ namespace qtxidic_stand_in
 template <class Word>
 struct SipWords
 {
+    // A constructor rather than an aggregate's braces: clang's analyzer does not follow braces
+    // that initialize a base, and took the words of a state so made for garbage.
+    constexpr SipWords(Word w0, Word w1, Word w2, Word w3) : v0(w0), v1(w1), v2(w2), v3(w3) {}
+
     Word v0, v1, v2, v3;
 };
 
@@ -42,7 +46,7 @@ template <class Word>
 struct State : SipWords<Word>
 {
     // Word by word: a copy of the whole seed went through the stack. bench/instructions.sh.
-    explicit State(const SipWords<Word>& seed) : SipWords<Word>{seed.v0, seed.v1, seed.v2, seed.v3} {}
+    explicit State(const SipWords<Word>& seed) : SipWords<Word>(seed.v0, seed.v1, seed.v2, seed.v3) {}
 
     // Unrolled at compile time: -O2 would keep the finishing rounds a loop with a counter.
     // bench/instructions.sh -O2: both hits.
