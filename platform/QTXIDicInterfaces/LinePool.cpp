@@ -196,8 +196,7 @@ void* LinePool::Allocate()
 void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
-    std::unique_lock<std::mutex> lock(pool.mutex, std::defer_lock);
-    if (TakeUnlessAbandoned(lock))
+    if (TakeUnlessAbandoned(pool.mutex).owns_lock())
         Give(pool, line);
 }
 
@@ -213,8 +212,7 @@ void LinePool::ReleaseAfterFork()
 
 bool LinePool::IsFree()
 {
-    const std::unique_lock<std::mutex> lock(ThePool().mutex, std::try_to_lock);
-    return lock.owns_lock();
+    return HeldByNone(ThePool().mutex);
 }
 
 void* LinePool::Batch::Allocate()
@@ -241,8 +239,8 @@ LinePool::Batch::~Batch()
     if (mLeft == 0)
         return;
     Pool& pool = ThePool();
-    std::unique_lock<std::mutex> lock(pool.mutex, std::defer_lock);
-    if (!TakeUnlessAbandoned(lock))
+    const std::unique_lock<std::mutex> lock = TakeUnlessAbandoned(pool.mutex);
+    if (!lock.owns_lock())
         return;
     while (mLeft != 0)
     {

@@ -139,8 +139,8 @@ HRESULT Manager::Load(const char* fileName)
     {
         // As the process exits, no other thread runs, so a lock free now stays free.
         const bool exiting = ProcessIsExiting();
-        std::unique_lock<std::mutex> lock(mLoading, std::defer_lock);
-        if (!TakeUnlessAbandoned(lock) || (exiting && !OtherLocksFree()))
+        std::unique_lock<std::mutex> lock = TakeUnlessAbandoned(mLoading);
+        if (!lock.owns_lock() || (exiting && !OtherLocksFree()))
         {
             WriteDiagnostic(fileName, 0, kLockAbandonedAtExit);
             return E_FAIL;

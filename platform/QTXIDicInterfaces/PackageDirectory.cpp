@@ -3,6 +3,7 @@
 
 #include "Invariant.h"
 #include "LockSeam.h"
+#include "ProcessExit.h"
 #include "TableMemory.h"
 #include "names/NameEquality.h"
 #include "names/NameHash.h"
@@ -145,7 +146,6 @@ void PackageDirectory::ReleaseAfterFork()
 
 bool PackageDirectory::PublishingIsFree() const
 {
-    const std::unique_lock<std::mutex> lock(mPublishing, std::try_to_lock);
-    return lock.owns_lock();
+    return HeldByNone(mPublishing);
 }
 } // namespace qtxidic_stand_in

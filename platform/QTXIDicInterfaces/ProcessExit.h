@@ -12,14 +12,18 @@ namespace qtxidic_stand_in
 // makes it.
 bool ProcessIsExiting() noexcept;
 
-// Takes the lock, unless the process is exiting and another thread left it taken: false then.
-inline bool TakeUnlessAbandoned(std::unique_lock<std::mutex>& lock)
+// The lock taken, unless the process is exiting and another thread left it taken: then one
+// that owns nothing.
+inline std::unique_lock<std::mutex> TakeUnlessAbandoned(std::mutex& mutex)
 {
     if (!ProcessIsExiting())
-    {
-        lock.lock();
-        return true;
-    }
-    return lock.try_lock();
+        return std::unique_lock<std::mutex>(mutex);
+    return std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+}
+
+// Whether no thread holds the lock; for a process that is exiting, where none can take it.
+inline bool HeldByNone(std::mutex& mutex)
+{
+    return std::unique_lock<std::mutex>(mutex, std::try_to_lock).owns_lock();
 }
 } // namespace qtxidic_stand_in
