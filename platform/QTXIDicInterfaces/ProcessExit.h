@@ -18,7 +18,7 @@ inline std::unique_lock<std::mutex> TakeUnlessAbandoned(std::mutex& mutex)
 {
     if (!ProcessIsExiting())
         return std::unique_lock<std::mutex>(mutex);
-    return std::unique_lock<std::mutex>(mutex, std::try_to_lock);
+    return {mutex, std::try_to_lock};
 }
 
 // Whether no thread holds the lock; for a process that is exiting, where none can take it.
