@@ -1,6 +1,8 @@
 // Base library string.
 #include "WYMString.h"
 
+#include "TextLength.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,7 @@ void CopyShort(char* to, const char* from, std::size_t size)
 }
 } // namespace
 
-WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(std::strlen(iText ? iText : ""))
+WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(TextLength(iText ? iText : ""))
 {
     const char* const text = iText ? iText : "";
     if (mLength <= kInlineCapacity)
