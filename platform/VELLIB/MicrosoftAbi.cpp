@@ -14,7 +14,8 @@ public:
     WYMString* Construct(const char* iText) noexcept;
 };
 
-WYMString* WYMStringMicrosoftAbi::Construct(const char* iText) noexcept
+// Flattened: where GCC's constructor is in the same translation unit, it is made here inline.
+[[gnu::flatten]] WYMString* WYMStringMicrosoftAbi::Construct(const char* iText) noexcept
 {
     return new (static_cast<void*>(this)) WYMString(iText);
 }
