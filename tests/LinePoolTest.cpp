@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace qtxidic_stand_in;
@@ -86,5 +88,42 @@ TEST(LinePoolTest, BatchGivesBackTheLinesItDidNotHandOut)
             LinePool::Free(line);
     }
     EXPECT_EQ(gAlignedHeld.load(), before);
+}
+
+// Threads that take and give back lines at once, as loads that fail on several threads do:
+// each line is handed to one of them at a time, and once all are given back the blocks go too.
+TEST(LinePoolTest, LinesGivenBackOnManyThreadsAreHandedOutOnceAndTheirBlocksGo)
+{
+    LinePool::Free(LinePool::Allocate());
+    const long before = gAlignedHeld.load();
+
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    constexpr int kLinesARound = 40;
+    std::atomic<int> overwritten{0};
+    std::vector<std::thread> threads;
+    threads.reserve(kThreads);
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back([thread, &overwritten] {
+            std::vector<void*> lines(kLinesARound);
+            for (int round = 0; round < kRounds; ++round)
+            {
+                for (void*& line : lines)
+                    std::memset(line = LinePool::Allocate(), thread, sizeof(int));
+                for (void* const line : lines)
+                {
+                    int stamp = 0;
+                    std::memset(&stamp, thread, sizeof stamp);
+                    if (std::memcmp(line, &stamp, sizeof stamp) != 0)
+                        overwritten.fetch_add(1);
+                    LinePool::Free(line);
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(overwritten.load(), 0);
+    EXPECT_LE(gAlignedHeld.load() - before, 1);
 }
 } // namespace

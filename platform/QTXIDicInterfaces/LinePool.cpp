@@ -196,7 +196,9 @@ void* LinePool::Allocate()
 void LinePool::Free(void* line) noexcept
 {
     Pool& pool = ThePool();
-    if (TakeUnlessAbandoned(pool.mutex).owns_lock())
+    // Named: a lock left a temporary of the condition would end before the line is given.
+    const std::unique_lock<std::mutex> lock = TakeUnlessAbandoned(pool.mutex);
+    if (lock.owns_lock())
         Give(pool, line);
 }
 
