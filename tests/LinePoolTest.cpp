@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>

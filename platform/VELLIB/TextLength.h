@@ -2,7 +2,7 @@
 // as Microsoft's compiler counts them inline (strlen is one of its intrinsics), and calls strlen
 // only for a longer text's rest: there a call passes its argument on the stack and, in a shared
 // library on Linux, first finds its GOT, and each of a GetPackage hit's two strings counts one
-// (with the call a hit took 36.2 ns against 32.9 under Wine, 34.8 against 33.8 on i386). A
+// (with the call a hit took 36.2 ns against 32.9 under Wine, 34.8 against 33.9 on i386). A
 // 64-bit build calls strlen, which reads a word at a time: 25.2 ns a hit against 26.2 counting.
 // bench/hit-times.sh: GetPackage.
 #pragma once

@@ -48,8 +48,9 @@ void CopyShort(char* to, const char* from, std::size_t size)
 
 // A long text, of length bytes, copied to the heap: to then points to the copy. Out of memory
 // empties the inline text that to points to and sets length to 0, rather than throwing out of a
-// constructor that callers treat as infallible. Out of line, so that the constructor of a short text saves and
-// restores only the two registers its own path needs. bench/instructions.sh: GetPackage.
+// constructor that callers treat as infallible. Out of line, so that the constructor of a short
+// text saves and restores only the two registers its own path needs. bench/instructions.sh:
+// GetPackage.
 [[gnu::noinline]] void CopyLong(const char* text, char*& to, std::size_t& length)
 {
     char* const copy = static_cast<char*>(std::malloc(length + 1));

@@ -21,15 +21,11 @@ struct FileIdentity
     std::uint64_t indexHigh = 0; // of a file ID of 128 bits
     std::uint64_t born = 0;      // 0 where there is no such time
 
-    bool operator<(const FileIdentity& other) const
-    {
-        return std::tie(volume, index, indexHigh, born) <
-               std::tie(other.volume, other.index, other.indexHigh, other.born);
-    }
-    bool operator==(const FileIdentity& other) const
-    {
-        return volume == other.volume && index == other.index && indexHigh == other.indexHigh && born == other.born;
-    }
+    // Every part that tells two files apart, listed once for both comparisons.
+    auto Parts() const { return std::tie(volume, index, indexHigh, born); }
+
+    bool operator<(const FileIdentity& other) const { return Parts() < other.Parts(); }
+    bool operator==(const FileIdentity& other) const { return Parts() == other.Parts(); }
 };
 
 // For the loaded files, which a host adds to by the thousand: a look-up costs as much at the
