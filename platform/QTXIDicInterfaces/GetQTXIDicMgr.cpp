@@ -26,14 +26,12 @@ void KeepModuleLoaded()
 } // namespace
 #endif
 
-HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
+namespace
 {
-    if (!oMgr)
-        return E_POINTER;
-    *oMgr = nullptr;
-#ifdef _WIN32
-    KeepModuleLoaded();
-#endif
+// The path of the first calls, which make the manager or wait for the one that makes it. Out
+// of line: see Manager::Made.
+[[gnu::noinline]] HRESULT HandOutFirst(QTXIDicMgr** oMgr)
+{
     try
     {
         *oMgr = &qtxidic_stand_in::Manager::Instance();
@@ -43,4 +41,21 @@ HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
     {
         return E_OUTOFMEMORY;
     }
+}
+} // namespace
+
+HRESULT GetQTXIDicMgr(QTXIDicMgr** oMgr)
+{
+    if (!oMgr)
+        return E_POINTER;
+    *oMgr = nullptr;
+#ifdef _WIN32
+    KeepModuleLoaded();
+#endif
+    if (QTXIDicMgr* const made = qtxidic_stand_in::Manager::Made())
+    {
+        *oMgr = made;
+        return S_OK;
+    }
+    return HandOutFirst(oMgr);
 }

@@ -47,6 +47,8 @@ constexpr const char* kLoadAbandonedAtExit =
     "not loaded: the process is exiting, and ended the thread that was loading the file";
 } // namespace
 
+std::atomic<Manager*> Manager::sMade{nullptr};
+
 Manager* Manager::MakeInstance()
 {
     auto* const manager = new Manager;
@@ -56,6 +58,7 @@ Manager* Manager::MakeInstance()
     // would never end.
     ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
 #endif
+    sMade.store(manager, std::memory_order_release);
     return manager;
 }
 

@@ -9,6 +9,7 @@
 #include "QTXIDicMgr.h"
 #include "files/FileIdentity.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -23,13 +24,17 @@ class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QT
 {
 public:
     // The process-wide manager, which lives as long as the process: the one the DLL hands out.
-    // Inline in GetQTXIDicMgr, which every hit calls: on i686 a call of its own cost a hit 14
-    // instructions, its frame and the thunk that finds the GOT. May throw std::bad_alloc.
+    // May throw std::bad_alloc.
     static Manager& Instance()
     {
         static Manager* const instance = MakeInstance();
         return *instance;
     }
+    // The process's manager once Instance has made it, else null. GetQTXIDicMgr, which every hit
+    // calls, reads it inline and calls Instance only while it is null: with the path of
+    // Instance's first call inline, each hit saved and restored four registers on i686.
+    // bench/instructions.sh, i386: GetPackage.
+    static Manager* Made() noexcept { return sMade.load(std::memory_order_acquire); }
 
     // Ends a manager that MakeFresh made.
     struct Delete
@@ -55,6 +60,8 @@ private:
 
     // The process's manager, made once by Instance.
     static Manager* MakeInstance();
+    // Set once, by MakeInstance.
+    static std::atomic<Manager*> sMade;
 
     // A package of the file that another file already defines.
     struct Conflict
