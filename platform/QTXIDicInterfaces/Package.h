@@ -33,15 +33,16 @@ public:
     bool AddElement(std::string_view name, LinePool::Batch& lines);
 
     std::string_view Name() const { return mName; }
-    // A hit reads the name and writes the count, which lie on different lines: both are asked
-    // for at once, before either is needed. A short name's bytes lie inside the string, whose
-    // end may lie on a third line. Forced inline: GCC takes a call of nothing but prefetches
-    // for one without effect and drops it. Where the target has no prefetch instruction (the
-    // i686 baseline of 32-bit Windows and Debian's i386), this is empty.
-    // bench: GetPackage_hit_shuffled/1000000, with and without them.
+    // A hit reads the name, whose lines are asked for at once, before they are needed: a short
+    // name's bytes lie inside the string, whose end may lie on a line of its own. The count's
+    // line is not: threads that share the package write it, and a line taken early for one
+    // hit is taken from another thread between its reference and its release, which then takes
+    // it back; shuffled hits gained nothing from it. Forced inline: GCC takes a call of nothing
+    // but prefetches for one without effect and drops it. Where the target has no prefetch
+    // instruction (the i686 baseline of 32-bit Windows and Debian's i386), this is empty.
+    // bench: GetPackage_threads_one/16/threads:2, GetPackage_hit_shuffled/1000000.
     [[gnu::always_inline]] void PrefetchForHit() const
     {
-        __builtin_prefetch(this, 1);
         __builtin_prefetch(&mName);
         __builtin_prefetch(reinterpret_cast<const char*>(&mName + 1) - 1);
     }
