@@ -46,32 +46,41 @@ void CopyShort(char* to, const char* from, std::size_t size)
     std::free(text);
 }
 
-// A long text, of length bytes, copied to the heap: to then points to the copy. Out of memory
-// empties the inline text that to points to and sets length to 0, rather than throwing out of a
-// constructor that callers treat as infallible. Out of line, so that the constructor of a short
-// text saves and restores only the two registers its own path needs. bench/instructions.sh:
-// GetPackage.
-[[gnu::noinline]] void CopyLong(const char* text, char*& to, std::size_t& length)
+// A long text copied to the heap, to then pointing to the copy and length set; counted is what
+// the caller counted of its length. Out of memory empties the inline text that to points to and
+// leaves length at 0, rather than throwing out of a constructor that callers treat as
+// infallible. Out of line and called last, so that the constructor of a short text makes no
+// call and finds no GOT. bench/instructions.sh: GetPackage.
+[[gnu::noinline]] void CopyLong(const char* text, std::size_t counted, char*& to, std::size_t& length)
 {
-    char* const copy = static_cast<char*>(std::malloc(length + 1));
+    const std::size_t textLength = counted + std::strlen(text + counted);
+    char* const copy = static_cast<char*>(std::malloc(textLength + 1));
     if (!copy)
     {
         to[0] = '\0';
-        length = 0;
         return;
     }
-    std::memcpy(copy, text, length + 1);
+    std::memcpy(copy, text, textLength + 1);
     to = copy;
+    length = textLength;
 }
 } // namespace
 
-WYMString::WYMString(const char* iText) noexcept : mText(mInline), mLength(TextLength(iText ? iText : ""))
+WYMString::WYMString(const char* iText) noexcept : mText(mInline)
 {
-    const char* const text = iText ? iText : "";
-    if (mLength <= kInlineCapacity)
-        CopyShort(mInline, text, mLength + 1);
+    if (!iText)
+    {
+        mInline[0] = '\0';
+        return;
+    }
+    const std::size_t counted = TextLengthUpTo<kInlineCapacity + 1>(iText);
+    if (counted <= kInlineCapacity)
+    {
+        mLength = counted;
+        CopyShort(mInline, iText, counted + 1);
+    }
     else
-        CopyLong(text, mText, mLength);
+        CopyLong(iText, counted, mText, mLength);
 }
 
 WYMString::~WYMString()
