@@ -49,50 +49,75 @@ constexpr const char* kLoadAbandonedAtExit =
 
 std::atomic<Manager*> Manager::sMade{nullptr};
 
-Manager* Manager::MakeInstance()
+Manager& Manager::MakeInstance()
 {
-    auto* const manager = new Manager;
-#ifndef _WIN32
-    // A child has only the thread that forked it: every lock must be free there, and what it
-    // guards whole, as no other thread was inside it; the loads that other threads had begun
-    // would never end.
-    ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
-#endif
-    sMade.store(manager, std::memory_order_release);
-    return manager;
+    std::unique_ptr<Manager, Delete> made(new Manager);
+    Manager* published = nullptr;
+    if (sMade.compare_exchange_strong(published, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made.release();
+    return *published; // another thread's, published first; this one goes
 }
+
+#ifndef _WIN32
+// A child has only the thread that forked it: every lock must be free there, and what it guards
+// whole, as no other thread was inside it; the loads that other threads had begun would never
+// end.
+const bool Manager::sForksHandled = ::pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
+
+namespace
+{
+// The manager whose locks this thread's fork holds, if there is one.
+thread_local Manager* tHeldForFork = nullptr;
+} // namespace
 
 void Manager::BeforeFork()
 {
-    Manager& manager = Instance();
-    lock_seam::TakeForFork(manager.mLoading, lock_seam::Lock::kLoading);
-    manager.mPackages.HoldForFork();
+    // Made here when no thread has made it yet, so that none makes it and takes its locks between
+    // this handler and the fork. Without the memory for it, there is none to hold.
+    try
+    {
+        tHeldForFork = &Instance();
+    }
+    catch (const std::bad_alloc&)
+    {
+        tHeldForFork = nullptr;
+    }
+    if (Manager* const manager = tHeldForFork)
+    {
+        lock_seam::TakeForFork(manager->mLoading, lock_seam::Lock::kLoading);
+        manager->mPackages.HoldForFork();
+    }
     LinePool::HoldForFork();
 }
 
 void Manager::AfterForkInParent()
 {
-    Manager& manager = Instance();
     LinePool::ReleaseAfterFork();
-    manager.mPackages.ReleaseAfterFork();
-    manager.mLoading.unlock();
-}
-
-std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
-{
-    return std::unique_ptr<Manager, Delete>(new Manager);
+    if (Manager* const manager = tHeldForFork)
+    {
+        manager->mPackages.ReleaseAfterFork();
+        manager->mLoading.unlock();
+    }
 }
 
 // The child reads afresh any file whose load was in progress.
 void Manager::AfterForkInChild()
 {
-    Manager& manager = Instance();
-    manager.mLoadsInProgress.clear();
-    // Made anew, not destroyed: the threads that waited on it are not in the child.
-    new (&manager.mLoadEnded) std::condition_variable;
     LinePool::ReleaseAfterFork();
-    manager.mPackages.ReleaseAfterFork();
-    manager.mLoading.unlock();
+    if (Manager* const manager = tHeldForFork)
+    {
+        manager->mLoadsInProgress.clear();
+        // Made anew, not destroyed: the threads that waited on it are not in the child.
+        new (&manager->mLoadEnded) std::condition_variable;
+        manager->mPackages.ReleaseAfterFork();
+        manager->mLoading.unlock();
+    }
+}
+#endif
+
+std::unique_ptr<Manager, Manager::Delete> Manager::MakeFresh()
+{
+    return std::unique_ptr<Manager, Delete>(new Manager);
 }
 
 HRESULT STDMETHODCALLTYPE Manager::Init(int iMode)

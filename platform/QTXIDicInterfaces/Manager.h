@@ -24,16 +24,19 @@ class alignas(kCacheLine) Manager final : public ComInterface<QTXIDicMgr, IID_QT
 {
 public:
     // The process-wide manager, which lives as long as the process: the one the DLL hands out.
-    // May throw std::bad_alloc.
+    // The first calls make it without a lock: each that finds none makes one and the first
+    // published stays, so that no caller waits on another's making, nor a forked child for good
+    // on a maker it does not have, as it would on a function-local static's guard. May throw
+    // std::bad_alloc.
     static Manager& Instance()
     {
-        static Manager* const instance = MakeInstance();
-        return *instance;
+        if (Manager* const made = Made())
+            return *made;
+        return MakeInstance();
     }
-    // The process's manager once Instance has made it, else null. GetQTXIDicMgr, which every hit
-    // calls, reads it inline and calls Instance only while it is null: with the path of
-    // Instance's first call inline, each hit saved and restored four registers on i686.
-    // bench/instructions.sh, i386: GetPackage.
+    // The process's manager once made, else null. GetQTXIDicMgr, which every hit calls, reads it
+    // inline and calls Instance only while it is null: with the path of the first call inline,
+    // each hit saved and restored four registers on i686. bench/instructions.sh, i386: GetPackage.
     static Manager* Made() noexcept { return sMade.load(std::memory_order_acquire); }
 
     // Ends a manager that MakeFresh made.
@@ -58,8 +61,8 @@ private:
     Manager() = default;
     ~Manager() = default;
 
-    // The process's manager, made once by Instance.
-    static Manager* MakeInstance();
+    // A manager made and published, unless another thread published one first: then that one.
+    static Manager& MakeInstance();
     // Set once, by MakeInstance.
     static std::atomic<Manager*> sMade;
 
@@ -93,9 +96,11 @@ private:
     HRESULT Publish(const FileIdentity& identity, PackageTable& packages, Conflict& conflict);
     // Around a fork: every lock of the dictionary taken by the forking thread, in the order of
     // lock_seam::Lock, which no thread takes them against, and released in parent and child.
+    // Registered as the library is loaded, before any thread can make the manager.
     static void BeforeFork();
     static void AfterForkInParent();
     static void AfterForkInChild();
+    static const bool sForksHandled;
 
     // Guards the files below; look-ups take no lock, and the directory has its own. At a fork
     // the fork handlers take it first. As a Windows process exits with its holder ended, no load
