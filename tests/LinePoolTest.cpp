@@ -1,15 +1,14 @@
 // The line pool gives its blocks back: a load that fails leaves no memory behind. The aligned
 // operator new, which the pool's blocks come from, is replaced here to count what is held.
 #include "LinePool.h"
+#include "AlignedBlock.h"
 #include "PackageFileParser.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -22,19 +21,11 @@ namespace
 std::atomic<long> gAlignedHeld{0};
 } // namespace
 
-// The block's own address sits just before the aligned one handed out.
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
-    const auto align = static_cast<std::size_t>(alignment);
-    void* const raw = std::malloc(size + align + sizeof(void*));
-    if (!raw)
-        throw std::bad_alloc();
-    void* aligned = static_cast<void**>(raw) + 1;
-    std::size_t room = size + align;
-    std::align(align, size, aligned, room);
-    static_cast<void**>(aligned)[-1] = raw;
+    void* const block = TakeAlignedBlock(size, alignment);
     gAlignedHeld.fetch_add(1);
-    return aligned;
+    return block;
 }
 
 void operator delete(void* block, std::align_val_t) noexcept
@@ -42,7 +33,7 @@ void operator delete(void* block, std::align_val_t) noexcept
     if (!block)
         return;
     gAlignedHeld.fetch_sub(1);
-    std::free(static_cast<void**>(block)[-1]);
+    GiveAlignedBlock(block);
 }
 
 void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept

@@ -1,6 +1,7 @@
 // A process forks while one of its threads holds a lock of the dictionary, stopped there by the
 // dictionary's seam: the child loads a file of its own, then the file whose load was in
 // progress, for no lock is held in it and what each guards is whole.
+#include "Event.h"
 #include "LockSeam.h"
 #include "Manager.h"
 #include "StandInDictionary.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -26,34 +25,6 @@ using qtxidic_stand_in::lock_seam::Moment;
 
 // A child that waits for a lock for good is ended, and the test fails.
 constexpr unsigned kChildSeconds = 10;
-
-class Event
-{
-public:
-    void Set()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            mSet = true;
-        }
-        mChanged.notify_all();
-    }
-    void Reset()
-    {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        mSet = false;
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mSet; });
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mSet = false;
-};
 
 // What the hook stops, and the events of one case.
 Lock gLock;

@@ -2,6 +2,8 @@
 // inside the manager's allocation: the child makes a manager of its own and loads, and the
 // parent keeps the one manager. A program of its own, so that nothing has made the manager
 // before; the aligned operator new, which the manager comes from, is replaced here to stop there.
+#include "AlignedBlock.h"
+#include "Event.h"
 #include "Manager.h"
 #include "StandInDictionary.h"
 #include "TempFile.h"
@@ -9,11 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -27,36 +25,12 @@ using qtxidic_stand_in::Manager;
 // A child that waits for good is ended, and the test fails.
 constexpr unsigned kChildSeconds = 10;
 
-class Event
-{
-public:
-    void Set()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            mSet = true;
-        }
-        mChanged.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return mSet; });
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    bool mSet = false;
-};
-
 std::atomic<bool> gStopNextManager{false};
 Event gStopped;
 Event gGoOn;
 } // namespace
 
-// Stops the first allocation of a manager once asked, before the heap is entered. The block's
-// own address sits just before the aligned one handed out.
+// Stops the first allocation of a manager once asked, before the heap is entered.
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
     if (size == sizeof(Manager) && gStopNextManager.exchange(false))
@@ -64,26 +38,17 @@ void* operator new(std::size_t size, std::align_val_t alignment)
         gStopped.Set();
         gGoOn.Wait();
     }
-    const auto align = static_cast<std::size_t>(alignment);
-    void* const raw = std::malloc(size + align + sizeof(void*));
-    if (!raw)
-        throw std::bad_alloc();
-    void* aligned = static_cast<void**>(raw) + 1;
-    std::size_t room = size + align;
-    std::align(align, size, aligned, room);
-    static_cast<void**>(aligned)[-1] = raw;
-    return aligned;
+    return TakeAlignedBlock(size, alignment);
 }
 
 void operator delete(void* block, std::align_val_t) noexcept
 {
-    if (block)
-        std::free(static_cast<void**>(block)[-1]);
+    GiveAlignedBlock(block);
 }
 
-void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
 {
-    operator delete(block, alignment);
+    GiveAlignedBlock(block);
 }
 
 namespace
