@@ -4,6 +4,7 @@
 
 #include "UniqueHandle.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -97,8 +98,23 @@ bool KernelOpensRegularFilesOnly()
 // on a 32-bit kernel.
 int OpenIfRegular(const char* name)
 {
-    static const bool offered = KernelOpensRegularFilesOnly();
-    if (!offered)
+    // Asked by the first opens without a lock: threads that open at once each ask, and a child
+    // forked while another thread asked asks again, where a function-local static's guard would
+    // hold it for good.
+    enum : int
+    {
+        kNotAsked,
+        kOffered,
+        kNotOffered
+    };
+    static std::atomic<int> offered{kNotAsked};
+    int answer = offered.load(std::memory_order_relaxed);
+    if (answer == kNotAsked)
+    {
+        answer = KernelOpensRegularFilesOnly() ? kOffered : kNotOffered;
+        offered.store(answer, std::memory_order_relaxed);
+    }
+    if (answer == kNotOffered)
         return -1;
     return static_cast<int>(
         Retried([&] { return OpenAt2(AT_FDCWD, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_LARGEFILE | kRegularOnly); }));
