@@ -28,8 +28,8 @@ void KeepModuleLoaded()
 
 namespace
 {
-// The path of the first calls, which make the manager or wait for the one that makes it. Out
-// of line: see Manager::Made.
+// The path of the first calls, which make the manager, or take the one that another thread
+// published first. Out of line: see Manager::Made.
 [[gnu::noinline]] HRESULT HandOutFirst(QTXIDicMgr** oMgr)
 {
     try
