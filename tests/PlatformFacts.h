@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -32,6 +33,37 @@ inline bool UnderWine()
 #else
     return false;
 #endif
+}
+
+// Grows the file at path to size bytes without taking room on the disk: Linux gives a grown file
+// no blocks, NTFS gives it its clusters unless it is marked sparse first.
+inline void GrowSparse(const std::string& path, std::uintmax_t size)
+{
+#ifdef _WIN32
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD returned = 0;
+    const BOOL marked = DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    ASSERT_TRUE(marked) << error;
+#endif
+    std::filesystem::resize_file(path, size);
+}
+
+// Why a file of size bytes cannot be grown sparse in the tests' directory, or empty: Wine gives a
+// grown file its room on the disk, sparse or not, and refuses to grow it past the room left.
+inline std::string NoRoomToGrowSparse(std::uintmax_t size)
+{
+    if (!UnderWine())
+        return "";
+    const std::uintmax_t available = std::filesystem::space(TempFile::Directory()).available;
+    if (available >= size)
+        return "";
+    return "Wine gives a grown file its room on the disk: " + std::to_string(size) + " bytes, and " +
+           std::to_string(available) + " are free";
 }
 
 // The system's words for a missing file.

@@ -472,12 +472,17 @@ TEST(StandInSystemFilesTest, LongPathsLoad)
 // would exhaust memory (at once, in a 32-bit process); it fails as soon as the block is parsed.
 TEST(StandInSystemFilesTest, HugeFileFailsAtItsFirstNulByteWithoutBeingReadOn)
 {
+    constexpr std::uintmax_t kSize = std::uintmax_t{6} << 30;
+    if (const std::string why = NoRoomToGrowSparse(kSize); !why.empty())
+        GTEST_SKIP() << why;
     for (const auto& [start, line] : {std::pair{""s, 1}, std::pair{"package HugeBefore\n# end of the text\n"s, 3}})
     {
         SCOPED_TRACE(line);
         const TempFile file("huge" + std::to_string(line), start);
         // Sparse: the rest of the file reads as NUL bytes and takes no room on the disk.
-        std::filesystem::resize_file(file.Path(), std::uintmax_t{6} << 30);
+        GrowSparse(file.Path(), kSize);
+        if (HasFatalFailure())
+            return;
         testing::internal::CaptureStderr();
         EXPECT_LT(LoadFile(file.Path()), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
