@@ -1,6 +1,7 @@
 // A change that no time of the file shows, made without root: through a shared mapping whose
 // page was written to once already, so that a later write to it faults no more, and stamps no
 // time. A file changed moments before is read twice, and only the two reads can tell.
+#include "CallListener.h"
 #include "ChildProcess.h"
 #include "SettledFile.h"
 #include "StandInDictionary.h"
@@ -16,7 +17,6 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -38,10 +38,7 @@ int HoldEachSeek()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
     };
-    const sock_fprog filter = {sizeof program / sizeof program[0], program};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return -1;
-    return static_cast<int>(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+    return ListenToCalls(program);
 }
 
 // Lets each seek held by listener go on, and before the first, calls first.

@@ -1,6 +1,9 @@
 // What the tests ask of Linux's openat2: whether the kernel opens regular files only through
-// it, and a process whose kernel seems to have no openat2 at all.
+// it, a process whose kernel seems to have no openat2 at all, and a thread whose calls of it wait
+// for the test.
 #pragma once
+
+#include "CallListener.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -38,8 +41,8 @@ inline bool HideOpenat2()
 }
 
 // From now on each openat2 of the calling thread, and of the threads and processes it starts,
-// waits in the kernel until the returned listener answers it (seccomp's notifications); -1 if
-// the filter could not be set. It cannot be undone: for a thread that ends with the test.
+// waits in the kernel until the returned listener answers it; -1 if the filter could not be set.
+// It cannot be undone: for a thread that ends with the test.
 inline int ListenToOpenat2OfThisThread()
 {
     sock_filter program[] = {
@@ -48,8 +51,5 @@ inline int ListenToOpenat2OfThisThread()
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog filter = {sizeof program / sizeof program[0], program};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-        return -1;
-    return static_cast<int>(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+    return ListenToCalls(program);
 }
